@@ -1,0 +1,28 @@
+// String lists: an array of owned strings (char**, NULL while the list has no array)
+// whose count the caller holds and passes by value. Every string in a list belongs to
+// the list; the routines take the array variable's address.
+#pragma once
+
+// Appends fresh heap copies of the first `item_count` `items` (append mode), or adds
+// `item_count` NULL slots when `items` is NULL (grow mode; needs an existing array).
+// With `limit` > 0 at most `limit` old strings are kept, the rest freed, and in append
+// mode only the room the limit leaves is filled. A NULL item gives a NULL slot.
+// Returns the new count; on a failed allocation the old count, the list unchanged.
+// Appending runs in amortised constant time; pointers into the array taken before the
+// call may be invalid after it, the strings themselves stay where they are.
+int add_to_list(char*** list, int count, char** items, int item_count, int limit);
+
+// Frees the first `count` strings and the array, and sets the array variable to NULL.
+void free_list(char*** list, int count);
+
+// Sorts the first `count` slots in place: `order` 1 ascending, anything else descending;
+// `nocase` non-zero folds A-Z to a-z (only those) before comparing bytes as unsigned.
+// Not stable: strings that compare equal come out in no defined order. No slot may be
+// NULL.
+void sort_list(char*** list, int count, int order, int nocase);
+
+// qsort comparators over two list slots (each a char**): exactly -1, 0 or 1.
+int cmp_asc(const void* a, const void* b);
+int cmp_desc(const void* a, const void* b);
+int cmp_asc_nocase(const void* a, const void* b);
+int cmp_desc_nocase(const void* a, const void* b);
