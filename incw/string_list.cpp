@@ -1,1 +1,209 @@
-// placeholder
+// String lists: appending, growing, freeing and sorting arrays of owned strings.
+#include "incw/string_list.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Slots the array of a list of `count` strings holds: the next power of two. It follows
+// from the count alone, so a list needs no capacity of its own, and a list built one
+// string at a time moves its array only log2(n) times.
+size_t capacity_for(long long count) {
+  size_t capacity = 0;
+  if (count > 0) capacity = 1;
+  while (static_cast<long long>(capacity) < count) capacity *= 2;
+  return capacity;
+}
+
+// Makes the array hold at least the capacity for `new_count` slots. On failure the list
+// is untouched and false is returned.
+bool reserve_slots(char*** list, int count, long long new_count) {
+  if (new_count > INT_MAX) return false;
+  size_t needed = capacity_for(new_count);
+  if (needed <= capacity_for(count)) return true;
+  if (needed > SIZE_MAX / sizeof(char*)) return false;
+  void* grown = realloc(*list, needed * sizeof(char*));
+  if (grown == nullptr) return false;
+  *list = static_cast<char**>(grown);
+  return true;
+}
+
+// The number of old strings that `limit` keeps.
+int kept_count(int count, int limit) {
+  return limit > 0 && limit < count ? limit : count;
+}
+
+void free_strings(char** array, int from, int to) {
+  for (int slot = from; slot < to; ++slot) free(array[slot]);
+}
+
+// A heap duplicate of `text`; NULL for a NULL `text` or a failed allocation.
+char* copy_of(const char* text) {
+  if (text == nullptr) return nullptr;
+  size_t size = strlen(text) + 1;
+  char* copy = static_cast<char*>(malloc(size));
+  if (copy != nullptr) memcpy(copy, text, size);
+  return copy;
+}
+
+int append_items(char*** list, int count, char** items, int item_count, int limit) {
+  long long new_count = static_cast<long long>(count) + item_count;
+  if (limit > 0 && limit < new_count) new_count = limit;
+  if (!reserve_slots(list, count, new_count)) return count;
+  // A limit below the count leaves no room for items, so dropping and adding never meet.
+  int kept = kept_count(count, limit);
+  free_strings(*list, kept, count);
+  for (int slot = kept; slot < new_count; ++slot) (*list)[slot] = copy_of(items[slot - kept]);
+  return static_cast<int>(new_count);
+}
+
+int add_empty_slots(char*** list, int count, int item_count, int limit) {
+  if (*list == nullptr) return count;
+  long long new_count = static_cast<long long>(count) + item_count;
+  if (!reserve_slots(list, count, new_count)) return count;
+  int kept = kept_count(count, limit);
+  free_strings(*list, kept, count);
+  for (int slot = kept; slot < new_count; ++slot) (*list)[slot] = nullptr;
+  return static_cast<int>(new_count);
+}
+
+}  // namespace
+
+int add_to_list(char*** list, int count, char** items, int item_count, int limit) {
+  if (list == nullptr || item_count <= 0) return count;
+  if (items == nullptr) return add_empty_slots(list, count, item_count, limit);
+  return append_items(list, count, items, item_count, limit);
+}
+
+void free_list(char*** list, int count) {
+  if (list == nullptr || *list == nullptr) return;
+  free_strings(*list, 0, count);
+  free(*list);
+  *list = nullptr;
+}
+
+namespace {
+
+unsigned fold_letter(unsigned char byte) {
+  return byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte;
+}
+
+unsigned sort_byte(unsigned char byte, bool nocase) {
+  return nocase ? fold_letter(byte) : byte;
+}
+
+// -1, 0 or 1 as `a` sorts before, with or after `b`: bytes compared unsigned (A-Z
+// folded to a-z with `nocase`), a string before every longer string it begins.
+int compare_strings(const char* a, const char* b, bool nocase) {
+  const auto* left = reinterpret_cast<const unsigned char*>(a);
+  const auto* right = reinterpret_cast<const unsigned char*>(b);
+  for (;; ++left, ++right) {
+    unsigned left_byte = sort_byte(*left, nocase);
+    unsigned right_byte = sort_byte(*right, nocase);
+    if (left_byte != right_byte) return left_byte < right_byte ? -1 : 1;
+    if (left_byte == 0) return 0;
+  }
+}
+
+const char* slot_string(const void* slot) {
+  return *static_cast<char* const*>(slot);
+}
+
+}  // namespace
+
+int cmp_asc(const void* a, const void* b) {
+  return compare_strings(slot_string(a), slot_string(b), false);
+}
+
+int cmp_desc(const void* a, const void* b) {
+  return compare_strings(slot_string(b), slot_string(a), false);
+}
+
+int cmp_asc_nocase(const void* a, const void* b) {
+  return compare_strings(slot_string(a), slot_string(b), true);
+}
+
+int cmp_desc_nocase(const void* a, const void* b) {
+  return compare_strings(slot_string(b), slot_string(a), true);
+}
+
+namespace {
+
+// The comparators by [descending][nocase].
+int (*const comparators[2][2])(const void*, const void*) = {
+    {cmp_asc, cmp_asc_nocase},
+    {cmp_desc, cmp_desc_nocase},
+};
+
+// A string with its next eight sort bytes packed big-endian, so that comparing keys as
+// integers compares those bytes; a string that ends inside them is padded with NULs.
+struct SortKey {
+  uint64_t key;
+  char* string;
+};
+
+const size_t key_bytes = sizeof(uint64_t);
+
+uint64_t key_at(const char* text, bool nocase) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  uint64_t key = 0;
+  for (int shift = 56; shift >= 0 && *bytes != '\0'; shift -= 8, ++bytes)
+    key |= static_cast<uint64_t>(sort_byte(*bytes, nocase)) << shift;
+  return key;
+}
+
+// The length of the start that all `count` strings share, after folding with `nocase`.
+size_t common_prefix_length(char* const* strings, int count, bool nocase) {
+  const auto* first = reinterpret_cast<const unsigned char*>(strings[0]);
+  size_t length = strlen(strings[0]);
+  for (int i = 1; i < count && length > 0; ++i) {
+    const auto* other = reinterpret_cast<const unsigned char*>(strings[i]);
+    size_t same = 0;
+    while (same < length && sort_byte(other[same], nocase) == sort_byte(first[same], nocase))
+      ++same;
+    length = same;
+  }
+  return length;
+}
+
+// Orders keys made at `offset`; the strings' bytes before it are all alike.
+struct KeyOrder {
+  size_t offset;
+  bool nocase;
+  bool descending;
+
+  bool operator()(const SortKey& a, const SortKey& b) const {
+    if (a.key != b.key) return descending ? a.key > b.key : a.key < b.key;
+    // Equal keys ending in a NUL belong to equal strings; otherwise both strings go on
+    // past the key and their rest decides.
+    if ((a.key & 0xFF) == 0) return false;
+    int order =
+        compare_strings(a.string + offset + key_bytes, b.string + offset + key_bytes, nocase);
+    return descending ? order > 0 : order < 0;
+  }
+};
+
+}  // namespace
+
+void sort_list(char*** list, int count, int order, int nocase) {
+  if (list == nullptr || *list == nullptr || count < 2) return;
+  bool descending = order != 1;
+  char** strings = *list;
+  auto* keys = static_cast<SortKey*>(malloc(count * sizeof(SortKey)));
+  if (keys == nullptr) {
+    // No room for keys: the plain comparator sorts the same, only slower.
+    qsort(strings, count, sizeof(char*), comparators[descending][nocase != 0]);
+    return;
+  }
+  // Licence entries share long starts ("LICENSE " and the vendor); skip them once here
+  // instead of in every comparison.
+  size_t offset = common_prefix_length(strings, count, nocase != 0);
+  for (int i = 0; i < count; ++i) keys[i] = {key_at(strings[i] + offset, nocase != 0), strings[i]};
+  std::sort(keys, keys + count, KeyOrder{offset, nocase != 0, descending});
+  for (int i = 0; i < count; ++i) strings[i] = keys[i].string;
+  free(keys);
+}

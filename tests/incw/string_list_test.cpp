@@ -1,0 +1,275 @@
+#include "incw/string_list.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const null_slot = "(null)";
+
+// A list and its count, freed at the end of the test.
+struct List {
+  char** array = nullptr;
+  int count = 0;
+
+  List() = default;
+  List(std::initializer_list<const char*> strings) {
+    for (const char* s : strings) append(s);
+  }
+  ~List() { free_list(&array, count); }
+
+  void append(const char* s) {
+    char* item = const_cast<char*>(s);
+    count = add_to_list(&array, count, &item, 1, 0);
+  }
+  std::vector<std::string> strings() const {
+    std::vector<std::string> result;
+    for (int i = 0; i < count; ++i) result.push_back(array[i] ? array[i] : null_slot);
+    return result;
+  }
+};
+
+using Strings = std::vector<std::string>;
+
+char* heap_copy(const char* s) {
+  char* copy = static_cast<char*>(malloc(strlen(s) + 1));
+  strcpy(copy, s);
+  return copy;
+}
+
+TEST(AddToListTest, AppendsACopyOfTheItem) {
+  List list;
+  char item[] = "LICENSE one";
+  char* items[] = {item};
+  list.count = add_to_list(&list.array, list.count, items, 1, 0);
+  EXPECT_EQ(list.count, 1);
+  ASSERT_NE(list.array, nullptr);
+  EXPECT_NE(list.array[0], item);
+  EXPECT_STREQ(list.array[0], "LICENSE one");
+  item[0] = 'X';
+  EXPECT_STREQ(list.array[0], "LICENSE one");
+}
+
+TEST(AddToListTest, NullItemGivesACountedNullSlot) {
+  List list{"a"};
+  char* items[] = {nullptr, const_cast<char*>("b")};
+  list.count = add_to_list(&list.array, list.count, items, 2, 0);
+  EXPECT_EQ(list.strings(), (Strings{"a", null_slot, "b"}));
+}
+
+struct LimitCase {
+  int limit;
+  Strings expected;
+};
+
+TEST(AddToListTest, AppendLimitKeepsOldStringsFirstAndFillsTheRoomLeft) {
+  const LimitCase cases[] = {
+      {0, {"a", "b", "c", "x", "y"}},
+      {-1, {"a", "b", "c", "x", "y"}},
+      {4, {"a", "b", "c", "x"}},
+      {3, {"a", "b", "c"}},
+      {2, {"a", "b"}},
+      {9, {"a", "b", "c", "x", "y"}},
+  };
+  for (const LimitCase& c : cases) {
+    List list{"a", "b", "c"};
+    char* items[] = {const_cast<char*>("x"), const_cast<char*>("y")};
+    list.count = add_to_list(&list.array, list.count, items, 2, c.limit);
+    EXPECT_EQ(list.strings(), c.expected) << "limit " << c.limit;
+  }
+}
+
+TEST(AddToListTest, GrowModeAddsNullSlotsAndCountsThemWhateverTheLimit) {
+  const LimitCase cases[] = {
+      {0, {"a", "b", null_slot, null_slot, null_slot}},
+      {1, {"a", null_slot, null_slot, null_slot, null_slot}},
+      {2, {"a", "b", null_slot, null_slot, null_slot}},
+      {7, {"a", "b", null_slot, null_slot, null_slot}},
+  };
+  for (const LimitCase& c : cases) {
+    List list{"a", "b"};
+    list.count = add_to_list(&list.array, list.count, nullptr, 3, c.limit);
+    EXPECT_EQ(list.strings(), c.expected) << "limit " << c.limit;
+  }
+}
+
+TEST(AddToListTest, GrowModeWithoutAnArrayChangesNothing) {
+  List list;
+  EXPECT_EQ(add_to_list(&list.array, 0, nullptr, 3, 0), 0);
+  EXPECT_EQ(list.array, nullptr);
+}
+
+TEST(AddToListTest, NothingToAddReturnsTheCount) {
+  List list{"a", "b"};
+  char** before = list.array;
+  char* items[] = {const_cast<char*>("x")};
+  EXPECT_EQ(add_to_list(&list.array, 2, items, 0, 0), 2);
+  EXPECT_EQ(add_to_list(&list.array, 2, items, -1, 0), 2);
+  EXPECT_EQ(add_to_list(nullptr, 2, items, 1, 0), 2);
+  EXPECT_EQ(list.array, before);
+  EXPECT_EQ(list.strings(), (Strings{"a", "b"}));
+}
+
+TEST(AddToListTest, ACountBeyondAnIntIsRefusedAndTheListKept) {
+  List list{"a", "b"};
+  char** before = list.array;
+  EXPECT_EQ(add_to_list(&list.array, 2, nullptr, INT_MAX, 0), 2);
+  EXPECT_EQ(list.array, before);
+  EXPECT_EQ(list.strings(), (Strings{"a", "b"}));
+}
+
+TEST(AddToListTest, KeepsTheStringsAlreadyInTheList) {
+  List list{"a", "b"};
+  char* first = list.array[0];
+  for (int i = 0; i < 100; ++i) list.append("more");
+  EXPECT_EQ(list.array[0], first);
+}
+
+TEST(AddToListTest, ManyAppendsAcrossEveryArraySizeKeepTheirOrder) {
+  List list;
+  Strings expected;
+  for (int i = 0; i < 1000; ++i) {
+    expected.push_back(std::to_string(i));
+    list.append(expected.back().c_str());
+  }
+  EXPECT_EQ(list.strings(), expected);
+}
+
+TEST(AddToListTest, ShrinkingByALimitThenGrowingAgainKeepsEverySlot) {
+  List list;
+  for (const char* s : {"0", "1", "2", "3", "4", "5", "6", "7", "8"}) list.append(s);
+  char* items[] = {const_cast<char*>("x"), const_cast<char*>("y")};
+  list.count = add_to_list(&list.array, list.count, items, 2, 3);
+  EXPECT_EQ(list.strings(), (Strings{"0", "1", "2"}));
+  list.count = add_to_list(&list.array, list.count, items, 2, 0);
+  list.count = add_to_list(&list.array, list.count, nullptr, 4, 0);
+  for (int i = 5; i < 9; ++i) list.array[i] = heap_copy("z");
+  list.append("w");
+  EXPECT_EQ(list.strings(), (Strings{"0", "1", "2", "x", "y", "z", "z", "z", "z", "w"}));
+}
+
+TEST(FreeListTest, FreesTheListAndClearsTheArray) {
+  List list{"a", "b"};
+  list.count = add_to_list(&list.array, list.count, nullptr, 2, 0);
+  free_list(&list.array, list.count);
+  EXPECT_EQ(list.array, nullptr);
+  free_list(&list.array, list.count);
+  free_list(nullptr, 3);
+}
+
+struct CompareCase {
+  const char* a;
+  const char* b;
+  int exact;   // cmp_asc(a, b); cmp_desc is its opposite
+  int folded;  // cmp_asc_nocase(a, b); cmp_desc_nocase is its opposite
+};
+
+const CompareCase compare_cases[] = {
+    {"a", "z", -1, -1},       {"z", "a", 1, 1},       {"abc", "abc", 0, 0},
+    {"A", "a", -1, 0},        {"ABC", "abd", -1, -1}, {"ab", "abc", -1, -1},
+    {"", "a", -1, -1},        {"", "", 0, 0},         {"a_", "aB", 1, -1},
+    {"Z", "[", -1, 1},        {"@", "a", -1, -1},     {"\xC4", "z", 1, 1},
+    {"\xC4", "\xE4", -1, -1}, {"\xFF", "\x01", 1, 1}, {"LICENSE x", "license X", -1, 0},
+};
+
+TEST(ComparatorTest, GiveExactlyMinusOneZeroOrOne) {
+  for (const CompareCase& c : compare_cases) {
+    const char* a = c.a;
+    const char* b = c.b;
+    EXPECT_EQ(cmp_asc(&a, &b), c.exact) << a << " vs " << b;
+    EXPECT_EQ(cmp_desc(&a, &b), -c.exact) << a << " vs " << b;
+    EXPECT_EQ(cmp_asc_nocase(&a, &b), c.folded) << a << " vs " << b;
+    EXPECT_EQ(cmp_desc_nocase(&a, &b), -c.folded) << a << " vs " << b;
+  }
+}
+
+struct SortCase {
+  int order;
+  int nocase;
+  Strings expected;
+};
+
+TEST(SortListTest, OrderAndNocaseChooseTheComparator) {
+  const SortCase cases[] = {
+      {1, 1, {"A", "a_", "aB", "b"}}, {1, 0, {"A", "aB", "a_", "b"}},
+      {2, 1, {"b", "aB", "a_", "A"}}, {2, 0, {"b", "a_", "aB", "A"}},
+      {0, 0, {"b", "a_", "aB", "A"}}, {-1, 1, {"b", "aB", "a_", "A"}},
+  };
+  for (const SortCase& c : cases) {
+    List list{"b", "A", "aB", "a_"};
+    sort_list(&list.array, list.count, c.order, c.nocase);
+    EXPECT_EQ(list.strings(), c.expected) << "order " << c.order << " nocase " << c.nocase;
+  }
+}
+
+TEST(SortListTest, SortsOnlyTheFirstCountSlots) {
+  List list{"c", "b", "a"};
+  sort_list(&list.array, 2, 1, 0);
+  EXPECT_EQ(list.strings(), (Strings{"b", "c", "a"}));
+  sort_list(&list.array, 1, 2, 0);
+  sort_list(&list.array, 0, 1, 0);
+  EXPECT_EQ(list.strings(), (Strings{"b", "c", "a"}));
+}
+
+TEST(SortListTest, PrefixesAndStringsEndingAtTheCommonStartSortFirst) {
+  List list{"LICENSE vendor abcdefghij", "LICENSE vendor abcdefgh", "LICENSE vendor ",
+            "LICENSE vendor abcdefghi", "LICENSE vendor abcdefg"};
+  sort_list(&list.array, list.count, 1, 1);
+  EXPECT_EQ(list.strings(),
+            (Strings{"LICENSE vendor ", "LICENSE vendor abcdefg", "LICENSE vendor abcdefgh",
+                     "LICENSE vendor abcdefghi", "LICENSE vendor abcdefghij"}));
+}
+
+// Random strings built to stress the sort: long shared starts, letters of both cases,
+// the bytes that fall between the cases, high bytes, and strings that begin others.
+Strings random_strings(std::mt19937& random, int count) {
+  const std::string starts[] = {"", "LICENSE ", "LICENSE vendor ", "license VENDOR mod"};
+  const std::string alphabet = std::string("aAbBzZ_[`@09 ") + "\x80\xC4\xE4\xFF";
+  Strings strings;
+  for (int i = 0; i < count; ++i) {
+    bool extend_earlier = !strings.empty() && random() % 4 == 0;
+    std::string s = extend_earlier ? strings[random() % strings.size()] : starts[random() % 4];
+    if (extend_earlier && random() % 2 == 0) s = s.substr(0, random() % (s.size() + 1));
+    int length = random() % 20;
+    for (int j = 0; j < length; ++j) s += alphabet[random() % alphabet.size()];
+    strings.push_back(s);
+  }
+  return strings;
+}
+
+int (*const comparator_for[2][2])(const void*, const void*) = {
+    {cmp_desc, cmp_desc_nocase},
+    {cmp_asc, cmp_asc_nocase},
+};
+
+TEST(SortListTest, RandomStringsComeOutInTheComparatorsOrder) {
+  std::mt19937 random(20240601);
+  for (int round = 0; round < 40; ++round) {
+    Strings input = random_strings(random, 1 + round * 25);
+    for (int order : {1, 2}) {
+      for (int nocase : {0, 1}) {
+        List list;
+        for (const std::string& s : input) list.append(s.c_str());
+        sort_list(&list.array, list.count, order, nocase);
+        auto compare = comparator_for[order == 1][nocase];
+        for (int i = 0; i + 1 < list.count; ++i)
+          ASSERT_LE(compare(&list.array[i], &list.array[i + 1]), 0)
+              << "order " << order << " nocase " << nocase << " at " << i;
+        Strings sorted = list.strings();
+        Strings expected = input;
+        std::sort(sorted.begin(), sorted.end());
+        std::sort(expected.begin(), expected.end());
+        ASSERT_EQ(sorted, expected);
+      }
+    }
+  }
+}
+
+}  // namespace
