@@ -1,1 +1,62 @@
-// placeholder
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "incw/owned_strings.h"
+#include "run/paths.h"
+#include "run/settings.h"
+
+namespace {
+
+// Resolves "." and ".." and repeated separators by the text alone, as Windows does:
+// symbolic links are not followed and the path need not exist.
+std::string normalise(const std::string& absolute) {
+  std::vector<std::string> parts;
+  size_t start = 1;
+  while (start <= absolute.size()) {
+    size_t end = absolute.find('/', start);
+    if (end == std::string::npos) end = absolute.size();
+    std::string part = absolute.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string result;
+  for (const std::string& part : parts) result += "/" + part;
+  if (result.empty() || absolute.back() == '/') result += "/";
+  return result;
+}
+
+}  // namespace
+
+char* full_path(const char* name, char* field) {
+  memset(field, 0, kPathLength);
+  if (!name || !*name) return field;
+  std::string absolute = name;
+  if (name[0] != '/') {
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd)) return field;
+    absolute = std::string(cwd) + "/" + name;
+  }
+  std::string result = normalise(absolute);
+  // The platform's limit: the path and its terminator in 260 characters.
+  if (result.size() < kPathLength) copystr(field, result.c_str(), kPathLength);
+  return field;
+}
+
+bool is_path_separator(char c) {
+  return c == '/';
+}
+
+bool same_path(const char* a, const char* b) {
+  return strcmp(a, b) == 0;
+}
+
+bool slash_may_start_path() {
+  return true;
+}

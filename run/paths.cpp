@@ -1,1 +1,28 @@
-// placeholder
+#include "run/paths.h"
+
+#include "incw/owned_strings.h"
+#include "run/settings.h"
+
+int lastpos(const char* text, char c) {
+  if (!text) return 0;
+  int position = 0;
+  while (text[position]) position++;
+  // The terminator is part of the scan, so searching for NUL finds it.
+  for (int i = position; i >= 0; i--) {
+    if (text[i] == c) return i + 1;
+  }
+  return 0;
+}
+
+const char* strip_ext(const char* path) {
+  static char stem[kPathLength + 1];
+  if (!path || !*path) return path;
+  int dot = lastpos(path, '.');
+  if (dot == 0) return path;
+  // A dot before the last separator belongs to a folder name, not to the file's name.
+  for (const char* p = path + dot; *p; p++) {
+    if (is_path_separator(*p)) return path;
+  }
+  copystr(stem, path, dot - 1 < kPathLength ? dot - 1 : kPathLength);
+  return stem;
+}

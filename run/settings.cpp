@@ -1,1 +1,208 @@
-// placeholder
+#include "run/settings.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "console/banner.h"
+#include "console/help_pager.h"
+#include "incw/owned_strings.h"
+#include "run/filesystem.h"
+#include "run/paths.h"
+
+namespace {
+
+const char kHint[] = ": use Vornale /? for help and information\n";
+
+// Letter case is folded for A-Z only, whatever the locale.
+int fold(unsigned char c) {
+  return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+}
+
+bool equal_nocase(const char* a, const char* b, size_t count) {
+  for (size_t i = 0; i < count; i++) {
+    if (fold(a[i]) != fold(b[i])) return false;
+    if (!a[i]) return true;
+  }
+  return true;
+}
+
+bool whole_nocase(const char* arg, const char* word) {
+  return equal_nocase(arg, word, strlen(word) + 1);
+}
+
+void show_the_help(RunSettings*, const char*) {
+  show_help(0x40, 7, 0, 1);
+}
+void accept_and_ignore(RunSettings*, const char*) {}
+void choose_text_output(RunSettings* s, const char*) {
+  s->text_output = 1;
+}
+void keep_input_order(RunSettings* s, const char*) {
+  s->sort_entries = 0;
+}
+void list_modules(RunSettings* s, const char*) {
+  s->list_modules = 1;
+}
+void quiet(RunSettings* s, const char*) {
+  s->verbose = 0;
+}
+
+void list_modules_to_file(RunSettings* s, const char* arg) {
+  s->list_modules_to_file = 1;
+  // The sixth character (':' or '=' by habit) is skipped whatever it is.
+  if (arg[5] && arg[6]) copystr(s->list_file, arg + 6, kPathLength);
+}
+
+enum class Match { kWholeExact, kWholeNoCase, kPrefixNoCase };
+
+struct SwitchRow {
+  const char* word;
+  Match match;
+  void (*apply)(RunSettings*, const char* arg);
+};
+
+// Tested in this order; the first row that matches decides.
+const SwitchRow kSwitches[] = {
+    {"/?", Match::kWholeExact, show_the_help},
+    {"/H", Match::kWholeNoCase, show_the_help},
+    {"/TAB", Match::kWholeNoCase, accept_and_ignore},
+    {"/T", Match::kWholeNoCase, choose_text_output},
+    {"/NOSORT", Match::kWholeNoCase, keep_input_order},
+    {"/LIST", Match::kWholeNoCase, list_modules},
+    {"/FILE", Match::kPrefixNoCase, list_modules_to_file},
+    {"/Q", Match::kWholeNoCase, quiet},
+};
+
+const SwitchRow* find_switch(const char* arg) {
+  for (const SwitchRow& row : kSwitches) {
+    bool matches = row.match == Match::kWholeExact    ? strcmp(arg, row.word) == 0
+                   : row.match == Match::kWholeNoCase ? whole_nocase(arg, row.word)
+                                                      : equal_nocase(arg, row.word, 5);
+    if (matches) return &row;
+  }
+  return nullptr;
+}
+
+// Where '/' starts absolute paths, an argument typed with '/' that is no switch names a
+// file. One typed with '-' stays a switch, even an unknown one.
+bool names_a_file(const char* arg, bool typed_with_dash) {
+  if (arg[0] != '/') return true;
+  return slash_may_start_path() && !typed_with_dash && !find_switch(arg) &&
+         !whole_nocase(arg, "/DEBUG");
+}
+
+// Turns a leading '-' into '/' and notes /DEBUG wherever it stands.
+std::vector<bool> pre_scan(int argc, char** argv, RunSettings* s) {
+  std::vector<bool> typed_with_dash(argc, false);
+  for (int i = 1; i < argc; i++) {
+    if (argv[i][0] == '-') {
+      argv[i][0] = '/';
+      typed_with_dash[i] = true;
+    } else if (whole_nocase(argv[i], "/DEBUG")) {
+      s->debug = 1;
+    }
+  }
+  return typed_with_dash;
+}
+
+int read_arguments(int argc, char** argv, RunSettings* s) {
+  std::vector<bool> typed_with_dash = pre_scan(argc, argv, s);
+  for (int i = 1; i < argc; i++) {
+    char* arg = argv[i];
+    if (arg[0] == '-') arg[0] = '/';
+    if (s->debug) printf("Checking argv[%i]=(%s)\n", i, arg);
+    if (names_a_file(arg, typed_with_dash[i])) {
+      if (s->args >= kMaxFileParams) {
+        printf("Error: Too many parameters%s", kHint);
+        return 1;
+      }
+      s->file_params[s->args++] = arg;
+    } else if (const SwitchRow* row = find_switch(arg)) {
+      row->apply(s, arg);
+    }
+  }
+  return kGoOn;
+}
+
+// Stem of the input plus `suffix` into `field`; false when that does not fit.
+bool derive(const RunSettings& s, const char* suffix, char* field) {
+  const char* stem = strip_ext(s.input_file);
+  if (strlen(stem) + strlen(suffix) > kPathLength) return false;
+  copystr(field, stem, kPathLength);
+  catstr(field, suffix, kPathLength);
+  return true;
+}
+
+// An input whose paths cannot be held in full is refused before anything is touched,
+// since cut paths would name other files.
+int derive_paths(RunSettings* s) {
+  const char* typed = s->file_params[0];
+  full_path(typed, s->input_file);
+  bool fits = !*typed || *s->input_file;
+  fits = fits && derive(*s, ".bak", s->backup_file) && derive(*s, ".txt", s->text_file);
+  if (fits && s->list_modules_to_file && !*s->list_file) {
+    fits = derive(*s, "-list.txt", s->list_file);
+  }
+  if (!fits) {
+    printf("Error: Input file %s not found or can't be opened\n", typed);
+    return 2;
+  }
+  return kGoOn;
+}
+
+// A list file given by name must not be one the run reads or replaces: its deletion
+// would come before the input is read.
+int check_list_file(const RunSettings& s) {
+  if (!s.list_modules_to_file || s.processing_stdin) return kGoOn;
+  char list_path[kPathLength + 1];
+  full_path(s.list_file, list_path);
+  for (const char* path : {s.input_file, s.backup_file, s.text_file}) {
+    if (*list_path && same_path(list_path, path)) {
+      printf("Error: List file %s would overwrite %s\n", s.list_file, path);
+      return 1;
+    }
+  }
+  return kGoOn;
+}
+
+const char* true_or_false(int16_t flag) {
+  return flag ? "True" : "False";
+}
+
+void print_settings(const RunSettings& s) {
+  printf("\nDEBUG\n-----------------------------------\n");
+  printf("args:\t\t\t%i\n", s.args);
+  printf("input_file: \t\t%s\n", s.input_file);
+  printf("backup_file:\t\t%s\n", s.backup_file);
+  printf("text_file:  \t\t%s\n", s.text_file);
+  printf("list_file:  \t\t%s\n", s.list_file);
+  printf("list_modules:\t\t%s\n", true_or_false(s.list_modules));
+  printf("list_modules_to_file:\t%s\n", true_or_false(s.list_modules_to_file));
+  printf("processing stdin:\t%s\n", true_or_false(s.processing_stdin));
+  printf("-----------------------------------\n");
+}
+
+}  // namespace
+
+int read_settings(int argc, char** argv, RunSettings* s) {
+  int status = read_arguments(argc, argv, s);
+  if (status != kGoOn) return status;
+  if (s->verbose) {
+    show_banner(0x40, 7, 0);
+    printf(" * Sorting RLM licence%s", kHint);
+  }
+  if (s->debug) printf("Checking args\n");
+
+  if (s->args == 0) {
+    s->processing_stdin = 1;
+    if (!*s->list_file) copystr(s->list_file, "module-list.txt", kPathLength);
+  } else {
+    status = derive_paths(s);
+    if (status == kGoOn) status = check_list_file(*s);
+    if (status != kGoOn) return status;
+  }
+  if (s->list_modules_to_file && *s->list_file) delete_file(s->list_file);
+  if (s->debug) print_settings(*s);
+  return kGoOn;
+}

@@ -1,0 +1,36 @@
+#include "run/block_writer.h"
+
+#include <cstring>
+#include <new>
+
+BlockWriter::BlockWriter(FILE* stream)
+    : stream_(stream), block_(new (std::nothrow) char[kBlockSize]) {}
+
+void BlockWriter::flush_block() {
+  if (used_ > 0 && fwrite(block_.get(), 1, used_, stream_) != used_) failed_ = true;
+  used_ = 0;
+}
+
+void BlockWriter::write(const char* data, size_t length) {
+  if (failed_) return;
+  // Without a block of our own (memory was short) the stream's buffer serves.
+  if (!block_ || length >= kBlockSize) {
+    flush_block();
+    if (fwrite(data, 1, length, stream_) != length) failed_ = true;
+    return;
+  }
+  if (used_ + length > kBlockSize) flush_block();
+  memcpy(block_.get() + used_, data, length);
+  used_ += length;
+}
+
+void BlockWriter::write_line(const char* text, size_t length) {
+  write(text, length);
+  write("\r\n", 2);
+}
+
+bool BlockWriter::finish() {
+  if (!failed_) flush_block();
+  if (fflush(stream_) != 0 || ferror(stream_)) failed_ = true;
+  return !failed_;
+}

@@ -1,0 +1,15 @@
+// The licence text after reading: the header and the entries, ready to be ordered.
+#pragma once
+
+#include <cstdint>
+
+// Each list is an array of owned strings with its count (see incw/string_list.h).
+struct LicenceFile {
+  char** header_lines = nullptr;  // non-empty lines before the first LICENSE line
+  int header_count = 0;
+  char** entries = nullptr;  // a LICENSE line and its continuation lines, each + TAB
+  int entry_count = 0;
+  char** modules = nullptr;  // module keys, collected only for a module list file
+  int module_count = 0;
+  int32_t licence_count = 0;  // LICENSE lines read
+};

@@ -1,0 +1,85 @@
+#include "run/output.h"
+
+#include <cstdio>
+
+#include "incw/string_list.h"
+#include "run/backup.h"
+#include "run/block_writer.h"
+#include "run/filesystem.h"
+#include "run/licence_writer.h"
+#include "run/module_list.h"
+
+namespace {
+
+using Layout = void (*)(BlockWriter*, const LicenceFile&);
+
+int write_failed(const char* name) {
+  printf("Error: Failed to write output file %s\n", name);
+  return 4;
+}
+
+void print_completion(const RunSettings& s, const LicenceFile& licence) {
+  if (!s.verbose) return;
+  if (licence.entry_count > 0) printf(" * Completed succcessfully - ");
+  printf("%li licence module(s) read, %li written\n", static_cast<long>(licence.licence_count),
+         static_cast<long>(licence.entry_count));
+}
+
+// Writes the layout to a new file at `path`; returns kGoOn or the exit code.
+int write_file(const char* path, Layout layout, const LicenceFile& licence) {
+  FILE* file = fopen(path, "wb");
+  if (!file) {
+    printf("Error: Failed to open output file %s\n", path);
+    return 4;
+  }
+  BlockWriter out(file);
+  layout(&out, licence);
+  bool written = out.finish();
+  if (fclose(file) != 0) written = false;
+  return written ? kGoOn : write_failed(path);
+}
+
+int write_stream(const RunSettings& s, const LicenceFile& licence) {
+  // Raw bytes, so each line leaves as the structured file holds it: text, CR, LF.
+  set_stdout_raw(true);
+  BlockWriter out(stdout);
+  write_structured(&out, licence);
+  bool written = out.finish();
+  set_stdout_raw(false);
+  if (!written) return write_failed("standard output");
+  print_completion(s, licence);
+  return 0;
+}
+
+int write_single_line_file(const RunSettings& s, const LicenceFile& licence) {
+  int status = back_up(s, s.text_file);
+  if (status == kGoOn) status = write_file(s.text_file, write_single_line, licence);
+  if (status != kGoOn) return status;
+  if (s.verbose) {
+    printf(" * Completed succcessfully - %li line(s) written\n",
+           static_cast<long>(licence.header_count) + licence.entry_count);
+  }
+  return 0;
+}
+
+int rewrite_input(const RunSettings& s, const LicenceFile& licence) {
+  int status = back_up(s, s.input_file);
+  if (status != kGoOn) return status;
+  if (s.debug) printf("Writing out %li licence(s)\n", static_cast<long>(licence.entry_count));
+  status = write_file(s.input_file, write_structured, licence);
+  if (status != kGoOn) return status;
+  print_completion(s, licence);
+  return 0;
+}
+
+}  // namespace
+
+int write_output(const RunSettings& s, LicenceFile* licence) {
+  if (s.sort_entries && licence->entry_count > 0) {
+    sort_list(&licence->entries, licence->entry_count, 1, 1);
+  }
+  if (s.list_modules_to_file && licence->module_count > 0) write_module_list(s, licence);
+  if (s.processing_stdin) return write_stream(s, *licence);
+  if (s.text_output) return write_single_line_file(s, *licence);
+  return rewrite_input(s, *licence);
+}

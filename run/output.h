@@ -1,0 +1,10 @@
+// The third stage of the run: ordering the entries and writing the outputs.
+#pragma once
+
+#include "run/licence_file.h"
+#include "run/settings.h"
+
+// Sorts the entries (unless /NOSORT), writes the module list file, then the output in
+// its mode: standard output, the single-line text file, or the rewritten input file,
+// each file after its backup. Returns the exit code: 0, or 4 to 6 after printing why.
+int write_output(const RunSettings& settings, LicenceFile* licence);

@@ -1,0 +1,26 @@
+// Path routines of the run: full paths, extensions and the platform's path rules.
+#pragma once
+
+// Fills `field` (kPathLength + 1 characters) with the absolute form of `name` against the
+// current directory and returns it. The field stays empty for a null or empty name, or
+// when the absolute path would not fit in kPathLength - 1 characters.
+char* full_path(const char* name, char* field);
+
+// Returns `path` without the extension of its file name, in a static buffer that the
+// next call overwrites; returns `path` itself when it is null, empty or has no
+// extension. A dot in a folder name is not an extension.
+const char* strip_ext(const char* path);
+
+// The 1-based position of the last `c` in `text` (its terminator counts, so NUL gives
+// the length plus one); 0 when `c` does not occur or `text` is null.
+int lastpos(const char* text, char c);
+
+// True when `c` separates folders in a path on this platform.
+bool is_path_separator(char c);
+
+// True when two full paths name the same file by the platform's rules (letter case is
+// ignored on Windows).
+bool same_path(const char* a, const char* b);
+
+// True when an argument starting with '/' may be an absolute path rather than a switch.
+bool slash_may_start_path();

@@ -1,0 +1,32 @@
+// What the command line decides, fixed before any input is read.
+#pragma once
+
+#include <cstdint>
+
+constexpr int kPathLength = 260;  // characters a path field holds, terminator apart
+constexpr int kMaxFileParams = 30;
+
+// Returned by a stage of the run when the next stage should go on.
+constexpr int kGoOn = -1;
+
+struct RunSettings {
+  int16_t debug = 0;
+  int16_t verbose = 1;
+  int16_t text_output = 0;
+  int16_t sort_entries = 1;
+  int16_t list_modules = 0;
+  int16_t list_modules_to_file = 0;
+  int16_t processing_stdin = 0;
+  int16_t args = 0;
+  const char* file_params[kMaxFileParams] = {};
+  char input_file[kPathLength + 1] = {};
+  char backup_file[kPathLength + 1] = {};
+  char text_file[kPathLength + 1] = {};
+  char list_file[kPathLength + 1] = {};
+};
+
+// The first stage of the run: reads the arguments (argv[1] on; a leading '-' in them is
+// turned into '/'), shows the help and ends the process on /? or /H, prints the banner,
+// chooses the mode, derives the paths, deletes an old module list file and prints the
+// debug dump. Returns kGoOn, or the exit code when the run must stop.
+int read_settings(int argc, char** argv, RunSettings* settings);

@@ -1,0 +1,85 @@
+#include "tests/cli/cli_harness.h"
+
+#include "tests/cli/file_lock.h"
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+std::string vornale_path() {
+  return (fs::path(executable_folder()) / (kWindows ? "vornale.exe" : "vornale")).string();
+}
+
+void CliTest::SetUp() {
+  static std::atomic<int> counter{0};
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(info->test_suite_name()) + "." + info->name();
+  std::replace_if(
+      name.begin(), name.end(), [](char c) { return !isalnum(c) && c != '.'; }, '_');
+  fs::path folder =
+      fs::temp_directory_path() / "vornale-tests" / (name + "-" + std::to_string(counter++));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  folder_ = folder.string();
+}
+
+void CliTest::TearDown() {
+  std::error_code ignored;
+  // Tests may leave locked or read-only files and folders behind; make them removable first.
+  unlock_path(folder_);
+  for (auto& entry : fs::recursive_directory_iterator(folder_, ignored)) {
+    unlock_path(entry.path().string());
+    fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+  }
+  fs::remove_all(folder_, ignored);
+}
+
+RunResult CliTest::run(const std::vector<std::string>& args, const std::string& input,
+                       const std::string& output_path) {
+  return run_program(vornale_path(), folder_, args, input, output_path);
+}
+
+std::string CliTest::path(const std::string& name) const {
+  return (fs::path(folder_) / name).make_preferred().string();
+}
+
+void CliTest::write(const std::string& name, const std::string& bytes) const {
+  std::ofstream(path(name), std::ios::binary) << bytes;
+}
+
+std::string CliTest::read(const std::string& name) const {
+  std::ifstream file(path(name), std::ios::binary);
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+bool CliTest::exists(const std::string& name) const {
+  std::error_code ignored;
+  return fs::exists(fs::symlink_status(path(name), ignored));
+}
+
+std::vector<std::string> CliTest::files() const {
+  std::vector<std::string> names;
+  for (auto& entry : fs::directory_iterator(folder_)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string eol(const std::string& text) {
+  std::string result;
+  for (char c : text) {
+    if (c == '\n') {
+      result += kEol;
+    } else {
+      result += c;
+    }
+  }
+  return result;
+}

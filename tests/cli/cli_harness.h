@@ -1,0 +1,52 @@
+// Runs the built program in a fresh temporary folder and inspects what it leaves.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+struct RunResult {
+  int exit_code = -1;
+  std::string output;  // everything written to standard output, byte for byte
+};
+
+// Runs `program` with `args` in `folder`, `input` on standard input, standard output
+// captured, or sent to the file `output_path` when that is not empty. Platform-specific.
+RunResult run_program(const std::string& program, const std::string& folder,
+                      const std::vector<std::string>& args, const std::string& input,
+                      const std::string& output_path = "");
+
+// The folder that holds the test executable (and the program beside it).
+std::string executable_folder();
+
+// The built program's path.
+std::string vornale_path();
+
+// True in the Windows build: expectations differ in line ends, paths and switches.
+extern const bool kWindows;
+
+// The platform's message line end on standard output.
+extern const char* const kEol;
+
+// A test that runs the program in its own empty temporary folder.
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  RunResult run(const std::vector<std::string>& args, const std::string& input = "",
+                const std::string& output_path = "");
+
+  std::string path(const std::string& name) const;  // full path of a file in the folder
+  void write(const std::string& name, const std::string& bytes) const;
+  std::string read(const std::string& name) const;
+  bool exists(const std::string& name) const;
+  // Names of everything in the folder, sorted.
+  std::vector<std::string> files() const;
+
+  std::string folder_;
+};
+
+// Messages in the platform's line ends: every "\n" of `text` as kEol.
+std::string eol(const std::string& text);

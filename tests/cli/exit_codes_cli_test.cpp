@@ -1,0 +1,106 @@
+// Every failure the program reports: its exit code, its message and what it leaves.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/cli/cli_harness.h"
+#include "tests/cli/file_lock.h"
+
+namespace {
+
+const std::string kLicence = "HOST h\r\nLICENSE b x\r\nLICENSE a x\r\n";
+
+class ExitCodes : public CliTest {
+ protected:
+  void lock(const std::string& name) {
+    if (!lock_path(path(name))) GTEST_SKIP() << "this file system can't lock " << name;
+  }
+};
+
+TEST_F(ExitCodes, MissingInputGivesTwo) {
+  RunResult result = run({"/Q", "none.lic"});
+  EXPECT_EQ(2, result.exit_code);
+  EXPECT_EQ(eol("Error: Input file " + path("none.lic") + " not found or can't be opened\n"),
+            result.output);
+}
+
+TEST_F(ExitCodes, AFolderAsInputGivesThree) {
+  std::filesystem::create_directory(path("folder.lic"));
+  RunResult result = run({"/Q", "folder.lic"});
+  EXPECT_EQ(3, result.exit_code);
+  EXPECT_EQ(eol("Error: Failed to open input file " + path("folder.lic") + "\n"), result.output);
+  EXPECT_EQ(std::vector<std::string>{"folder.lic"}, files());
+}
+
+TEST_F(ExitCodes, InputHoldingANulByteIsNotTextAndGivesThree) {
+  // A UTF-16 file is the usual way a NUL byte arrives.
+  std::string utf16("H\0O\0S\0T\0\r\0\n\0", 12);
+  write("wide.lic", utf16);
+  RunResult result = run({"/Q", "wide.lic", "/FILE"});
+  EXPECT_EQ(3, result.exit_code);
+  EXPECT_EQ(eol("Error: Input file " + path("wide.lic") + " is not a text file\n"), result.output);
+  EXPECT_EQ(utf16, read("wide.lic"));
+  EXPECT_EQ(std::vector<std::string>{"wide.lic"}, files());
+
+  result = run({"/Q"}, std::string("LICENSE a\0b\r\n", 13));
+  EXPECT_EQ(3, result.exit_code);
+  EXPECT_EQ(eol("Error: Input file standard input is not a text file\n"), result.output);
+}
+
+TEST_F(ExitCodes, AnOutputThatCannotBeCreatedGivesFour) {
+  write("site.lic", kLicence);
+  lock(".");
+  RunResult result = run({"/Q", "/T", "site.lic"});
+  EXPECT_EQ(4, result.exit_code);
+  EXPECT_EQ(eol("Error: Failed to open output file " + path("site.txt") + "\n"), result.output);
+  EXPECT_EQ(std::vector<std::string>{"site.lic"}, files());
+}
+
+TEST_F(ExitCodes, AFailedWriteToStandardOutputGivesFour) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  EXPECT_EQ(4, run({"/Q"}, kLicence, "/dev/full").exit_code);
+  EXPECT_EQ(4, run({}, kLicence, "/dev/full").exit_code);
+}
+
+TEST_F(ExitCodes, ABackupThatCannotBeRemovedGivesFive) {
+  for (bool folder : {true, false}) {
+    write("site.lic", kLicence);
+    if (folder) {
+      std::filesystem::create_directory(path("site.bak"));
+    } else {
+      write("site.bak", "old backup");
+      lock("site.bak");
+    }
+    RunResult result = run({"/Q", "site.lic"});
+    EXPECT_EQ(5, result.exit_code);
+    EXPECT_EQ(eol("Error: Could not remove backup file " + path("site.bak") + "\n"), result.output);
+    EXPECT_EQ(kLicence, read("site.lic"));
+    unlock_path(path("site.bak"));
+    std::filesystem::remove_all(path("site.bak"));
+  }
+}
+
+TEST_F(ExitCodes, AnInputNamedLikeItsBackupIsRefusedWithFive) {
+  for (std::string mode : {"/Q", "/T"}) {
+    write("site.bak", kLicence);
+    RunResult result = run({"/Q", mode, "site.bak"});
+    EXPECT_EQ(5, result.exit_code) << mode;
+    EXPECT_EQ(eol("Error: Could not remove backup file " + path("site.bak") + "\n"), result.output);
+    EXPECT_EQ(kLicence, read("site.bak"));
+    EXPECT_EQ(std::vector<std::string>{"site.bak"}, files());
+  }
+}
+
+TEST_F(ExitCodes, AnInputThatCannotBeMovedGivesSix) {
+  write("site.lic", kLicence);
+  write("site.bak", "old backup");
+  lock("site.lic");
+  RunResult result = run({"/Q", "site.lic"});
+  EXPECT_EQ(6, result.exit_code);
+  EXPECT_EQ(eol("Error: Could not back-up original input file " + path("site.lic") + "\n"),
+            result.output);
+  EXPECT_EQ(kLicence, read("site.lic"));
+  EXPECT_FALSE(exists("site.bak"));
+}
+
+}  // namespace

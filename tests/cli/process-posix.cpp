@@ -1,0 +1,66 @@
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "tests/cli/cli_harness.h"
+
+const bool kWindows = false;
+const char* const kEol = "\n";
+
+namespace {
+
+// Standard input and output go through unnamed temporary files: no pipe can fill up
+// and block either side.
+int temporary_file(const std::string& bytes) {
+  FILE* file = tmpfile();
+  fwrite(bytes.data(), 1, bytes.size(), file);
+  fflush(file);
+  int fd = dup(fileno(file));
+  fclose(file);
+  lseek(fd, 0, SEEK_SET);
+  return fd;
+}
+
+std::string read_all(int fd) {
+  std::string bytes;
+  lseek(fd, 0, SEEK_SET);
+  char chunk[65536];
+  ssize_t got;
+  while ((got = read(fd, chunk, sizeof chunk)) > 0) bytes.append(chunk, got);
+  return bytes;
+}
+
+}  // namespace
+
+RunResult run_program(const std::string& program, const std::string& folder,
+                      const std::vector<std::string>& args, const std::string& input,
+                      const std::string& output_path) {
+  int in = temporary_file(input);
+  int out = output_path.empty() ? temporary_file("") : open(output_path.c_str(), O_WRONLY);
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(in, 0);
+    dup2(out, 1);
+    if (chdir(folder.c_str()) != 0) _exit(127);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  RunResult result;
+  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (output_path.empty()) result.output = read_all(out);
+  close(in);
+  close(out);
+  return result;
+}
+
+std::string executable_folder() {
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+}

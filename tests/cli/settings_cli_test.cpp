@@ -1,0 +1,185 @@
+// The command line as the built program reads it: switches, file parameters, derived
+// paths and the debug dump.
+#include <string>
+#include <vector>
+
+#include "tests/cli/cli_harness.h"
+
+namespace {
+
+struct Dump {
+  int args = 0;
+  std::string input, backup, text, list;
+  bool list_modules = false, list_modules_to_file = false, processing_stdin = false;
+};
+
+std::string dump_text(const Dump& d) {
+  auto flag = [](bool on) { return std::string(on ? "True" : "False"); };
+  return eol(
+      "\nDEBUG\n-----------------------------------\n"
+      "args:\t\t\t" +
+      std::to_string(d.args) + "\n" + "input_file: \t\t" + d.input + "\n" + "backup_file:\t\t" +
+      d.backup + "\n" + "text_file:  \t\t" + d.text + "\n" + "list_file:  \t\t" + d.list + "\n" +
+      "list_modules:\t\t" + flag(d.list_modules) + "\n" + "list_modules_to_file:\t" +
+      flag(d.list_modules_to_file) + "\n" + "processing stdin:\t" + flag(d.processing_stdin) +
+      "\n" + "-----------------------------------\n");
+}
+
+class SettingsCli : public CliTest {
+ protected:
+  // The output of a run with /Q /DEBUG added; it stops at the missing input.
+  std::string traced(std::vector<std::string> args) {
+    args.insert(args.begin(), {"/Q", "/DEBUG"});
+    return run(args).output;
+  }
+};
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST_F(SettingsCli, NoArgumentsReadStandardInputWithTheDefaultListFile) {
+  Dump d;
+  d.list = "module-list.txt";
+  d.processing_stdin = true;
+  std::string out = traced({});
+  EXPECT_TRUE(contains(out, dump_text(d))) << out;
+}
+
+TEST_F(SettingsCli, DerivedPathsReplaceOnlyTheFileNamesExtension) {
+  struct Case {
+    std::string typed, input, stem;
+  } cases[] = {
+      {"lic.lic", "lic.lic", "lic"},          {"lic", "lic", "lic"},
+      {"a.b.lic", "a.b.lic", "a.b"},          {"data.old/lic", "data.old/lic", "data.old/lic"},
+      {"./sub/../lic.lic", "lic.lic", "lic"},
+  };
+  for (const Case& c : cases) {
+    Dump d;
+    d.args = 1;
+    d.input = path(c.input);
+    d.backup = path(c.stem + ".bak");
+    d.text = path(c.stem + ".txt");
+    std::string out = traced({c.typed});
+    EXPECT_TRUE(contains(out, dump_text(d))) << c.typed << "\n" << out;
+  }
+}
+
+TEST_F(SettingsCli, FileSwitchNamesTheListFile) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string list;
+  } cases[] = {
+      {{"lic.lic", "/FILE"}, path("lic-list.txt")},
+      {{"lic.lic", "/file:"}, path("lic-list.txt")},
+      {{"lic.lic", "/FILES"}, path("lic-list.txt")},
+      {{"lic.lic", "/FILE:mods.txt"}, "mods.txt"},
+      {{"lic.lic", "-file=mods.txt"}, "mods.txt"},
+      {{"/FILE:first.txt", "lic.lic", "/FILE:second.txt"}, "second.txt"},
+      {{"/FILE"}, "module-list.txt"},
+      {{"/FILE:mods.txt"}, "mods.txt"},
+  };
+  for (const Case& c : cases) {
+    std::string out = traced(c.args);
+    EXPECT_TRUE(contains(out, eol("list_file:  \t\t" + c.list + "\n"))) << out;
+    EXPECT_TRUE(contains(out, eol("list_modules_to_file:\tTrue\n"))) << out;
+  }
+}
+
+TEST_F(SettingsCli, DebugAnywhereTracesEveryArgumentAndDashDebugNothing) {
+  write("lic.lic", "");
+  RunResult traced = run({"lic.lic", "-q", "/debug"});
+  EXPECT_EQ(0, traced.exit_code);
+  EXPECT_EQ(0u, traced.output.find(eol("Checking argv[1]=(lic.lic)\nChecking argv[2]=(/q)\n"
+                                       "Checking argv[3]=(/debug)\nChecking args\n")))
+      << traced.output;
+
+  RunResult quiet = run({"lic.lic", "-q", "-DEBUG"});
+  EXPECT_EQ(0, quiet.exit_code);
+  EXPECT_EQ("", quiet.output);
+}
+
+TEST_F(SettingsCli, QuietAfterTheFileNameStillSilencesTheBanner) {
+  write("lic.lic", "HOST x\r\n");
+  EXPECT_EQ("", run({"lic.lic", "/Q"}).output);
+  std::string loud = run({"lic.lic"}).output;
+  EXPECT_NE(std::string::npos,
+            loud.find(eol("\n\n * Sorting RLM licence: use Vornale /? for help and information\n")))
+      << loud;
+}
+
+TEST_F(SettingsCli, ThirtyFileParametersAreAcceptedAndTheThirtyFirstRefused) {
+  write("lic.lic", "HOST x\r\n");
+  std::vector<std::string> args{"/Q", "lic.lic"};
+  for (int i = 2; i <= 30; i++) args.push_back("extra" + std::to_string(i));
+  EXPECT_EQ(0, run(args).exit_code);
+
+  args.push_back("extra31");
+  args.push_back("/?");
+  RunResult refused = run(args);
+  EXPECT_EQ(1, refused.exit_code);
+  EXPECT_EQ(eol("Error: Too many parameters: use Vornale /? for help and information\n"),
+            refused.output);
+}
+
+TEST_F(SettingsCli, UnknownSwitchesAreIgnored) {
+  // /TEXT is not /T, and -t.lic typed with a dash stays a switch, so standard input is read.
+  RunResult result = run({"/Q", "/TEXT", "-t.lic", "/TAB"}, "HOST x\n");
+  EXPECT_EQ(0, result.exit_code);
+  EXPECT_EQ("HOST x\r\n", result.output);
+}
+
+TEST_F(SettingsCli, OverlongPathsAreRefusedBeforeTheListFileIsDeleted) {
+  write("lic-list.txt", "old list");
+  // The full path fits, but its backup name would not.
+  std::string name(256 - path("").size() - 2, 'n');
+  name += ".l";
+  RunResult result = run({"/Q", "/FILE:lic-list.txt", name});
+  EXPECT_EQ(2, result.exit_code);
+  EXPECT_EQ(eol("Error: Input file " + name + " not found or can't be opened\n"), result.output);
+  EXPECT_EQ("old list", read("lic-list.txt"));
+
+  std::string too_long(300, 'x');
+  result = run({"/Q", too_long});
+  EXPECT_EQ(2, result.exit_code);
+  EXPECT_EQ(eol("Error: Input file " + too_long + " not found or can't be opened\n"),
+            result.output);
+}
+
+TEST_F(SettingsCli, ListFileThatWouldOverwriteAnInputFileIsRefused) {
+  write("lic.lic", "HOST x\r\n");
+  for (std::string target : {"lic.lic", "lic.bak", "lic.txt"}) {
+    write(target, "keep");
+    RunResult result = run({"/Q", "lic.lic", "/FILE:" + target});
+    EXPECT_EQ(1, result.exit_code) << target;
+    EXPECT_EQ(eol("Error: List file " + target + " would overwrite " + path(target) + "\n"),
+              result.output);
+    EXPECT_EQ("keep", read(target));
+  }
+}
+
+TEST_F(SettingsCli, SlashPathsAreFilesWhereSlashStartsAbsolutePaths) {
+  write("lic.lic", "HOST x\r\n");
+  std::string arg = kWindows ? "/lic.lic" : path("lic.lic");
+  RunResult result = run({"/Q", "/DEBUG", arg});
+  if (kWindows) {
+    EXPECT_TRUE(contains(result.output, eol("args:\t\t\t0\n"))) << result.output;
+  } else {
+    EXPECT_EQ(0, result.exit_code);
+    EXPECT_TRUE(contains(result.output, eol("args:\t\t\t1\n"))) << result.output;
+  }
+}
+
+TEST_F(SettingsCli, AnEmptyArgumentIsAFileThatIsNotFound) {
+  RunResult result = run({"/Q", ""});
+  EXPECT_EQ(2, result.exit_code);
+  EXPECT_EQ(eol("Error: Input file  not found or can't be opened\n"), result.output);
+}
+
+TEST_F(SettingsCli, ListFileIsDeletedEvenWhenTheInputIsMissing) {
+  write("lic-list.txt", "old");
+  EXPECT_EQ(2, run({"/Q", "lic.lic", "/FILE"}).exit_code);
+  EXPECT_FALSE(exists("lic-list.txt"));
+}
+
+}  // namespace

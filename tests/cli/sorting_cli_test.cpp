@@ -1,0 +1,207 @@
+// Whole sorting runs of the built program: the three output modes, backups, the module
+// list file and the exit codes.
+#include <string>
+#include <vector>
+
+#include "tests/cli/cli_harness.h"
+
+namespace {
+
+// Lines joined with CR LF, the last one included.
+std::string crlf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+const std::string kUnsorted = crlf({
+    "HOST demo 0a1b2c3d4e5f 5053",
+    "ISV widgets",
+    "LICENSE widgets wid07 2.1 31-dec-2027 5",
+    " issued=01-jan-2026 sig=\"AAA\"",
+    "license Gadgets gd100 3.0 permanent",
+    " sig=\"BBB\"",
+    "LICENSE widgets AB002 1.0 12-jan-2027 10",
+    " _ck=1b sig=\"CCC\"",
+});
+const std::string kSorted = crlf({
+    "HOST demo 0a1b2c3d4e5f 5053",
+    "ISV widgets",
+    "license Gadgets gd100 3.0 permanent",
+    " sig=\"BBB\"",
+    "LICENSE widgets AB002 1.0 12-jan-2027 10",
+    " _ck=1b sig=\"CCC\"",
+    "LICENSE widgets wid07 2.1 31-dec-2027 5",
+    " issued=01-jan-2026 sig=\"AAA\"",
+});
+const std::string kSingleLine = crlf({
+    "HOST demo 0a1b2c3d4e5f 5053",
+    "ISV widgets",
+    "license Gadgets gd100 3.0 permanent\t sig=\"BBB\"\t",
+    "LICENSE widgets AB002 1.0 12-jan-2027 10\t _ck=1b sig=\"CCC\"\t",
+    "LICENSE widgets wid07 2.1 31-dec-2027 5\t issued=01-jan-2026 sig=\"AAA\"\t",
+});
+
+using SortingCli = CliTest;
+
+TEST_F(SortingCli, RewriteSortsTheEntriesAndKeepsTheOriginalAsBackup) {
+  write("site.lic", kUnsorted);
+  write("site.bak", "an older backup");
+  RunResult result = run({"site.lic", "/Q"});
+  EXPECT_EQ(0, result.exit_code);
+  EXPECT_EQ("", result.output);
+  EXPECT_EQ(kSorted, read("site.lic"));
+  EXPECT_EQ(kUnsorted, read("site.bak"));
+  EXPECT_EQ((std::vector<std::string>{"site.bak", "site.lic"}), files());
+}
+
+TEST_F(SortingCli, RewriteReportsProgressAndCompletion) {
+  write("site.lic", kUnsorted);
+  std::string out = run({"site.lic"}).output;
+  std::string tail =
+      eol(" * Sorting RLM licence: use Vornale /? for help and information\n"
+          " * Processing " +
+          path("site.lic") +
+          " ...\n"
+          " * Completed succcessfully - 3 licence module(s) read, 3 written\n");
+  ASSERT_GE(out.size(), tail.size());
+  EXPECT_EQ(tail, out.substr(out.size() - tail.size()));
+}
+
+TEST_F(SortingCli, TextOutputWritesOneLinePerEntryAndBacksUpTheOldText) {
+  write("site.lic", kUnsorted);
+  write("site.txt", "previous text");
+  write("site.bak", "an older backup");
+  RunResult result = run({"/T", "site.lic"});
+  EXPECT_EQ(0, result.exit_code);
+  EXPECT_EQ(kSingleLine, read("site.txt"));
+  EXPECT_EQ("previous text", read("site.bak"));
+  EXPECT_EQ(kUnsorted, read("site.lic"));
+  std::string done = eol(" * Completed succcessfully - 5 line(s) written\n");
+  EXPECT_EQ(done, result.output.substr(result.output.size() - done.size()));
+}
+
+TEST_F(SortingCli, TextOutputWithoutAnEarlierTextStillDropsTheOldBackup) {
+  write("site.lic", kUnsorted);
+  write("site.bak", "an older backup");
+  EXPECT_EQ(0, run({"-t", "-q", "site.lic"}).exit_code);
+  EXPECT_EQ((std::vector<std::string>{"site.lic", "site.txt"}), files());
+}
+
+TEST_F(SortingCli, AnInputNamedTxtIsReplacedByItsSingleLineForm) {
+  write("site.txt", kUnsorted);
+  EXPECT_EQ(0, run({"/T", "/Q", "site.txt"}).exit_code);
+  EXPECT_EQ(kSingleLine, read("site.txt"));
+  EXPECT_EQ(kUnsorted, read("site.bak"));
+}
+
+TEST_F(SortingCli, StreamModeWritesTheSortedTextToStandardOutput) {
+  // /T has no effect on a stream; licence lines end in CR LF on every platform.
+  RunResult quiet = run({"/Q", "/T"}, kUnsorted);
+  EXPECT_EQ(0, quiet.exit_code);
+  EXPECT_EQ(kSorted, quiet.output);
+  EXPECT_EQ(std::vector<std::string>{}, files());
+
+  RunResult loud = run({}, kUnsorted);
+  std::string head = eol(" * Sorting RLM licence: use Vornale /? for help and information\n");
+  std::string done = eol(" * Completed succcessfully - 3 licence module(s) read, 3 written\n");
+  EXPECT_EQ(0, loud.exit_code);
+  EXPECT_NE(std::string::npos, loud.output.find(head + kSorted + done)) << loud.output;
+}
+
+TEST_F(SortingCli, ListPrintsTheKeysWhileReadingAheadOfTheText) {
+  RunResult result = run({"/Q", "/LIST"}, kUnsorted);
+  EXPECT_EQ(eol("wid07\ngd100\nAB002\n") + kSorted, result.output);
+}
+
+TEST_F(SortingCli, NoSortKeepsTheInputOrderButSortsTheModuleList) {
+  write("site.lic", kUnsorted);
+  EXPECT_EQ(0, run({"/Q", "/NOSORT", "/FILE", "site.lic"}).exit_code);
+  EXPECT_EQ(kUnsorted, read("site.lic"));
+  EXPECT_EQ("Sorted module list for " + path("site.lic") + ":\r\nAB002\r\ngd100\r\nwid07\r\n" +
+                "3 module(s)\n",
+            read("site-list.txt"));
+}
+
+TEST_F(SortingCli, ModuleListCountsEntriesAndSkipsShortKeys) {
+  // A LICENSE line of 14 characters gives a key of two; one of 12 or fewer gives none.
+  std::string input = crlf({"LICENSE abc zz", "LICENSE short", "LICENSE abc wid01 1.0"});
+  RunResult result = run({"/Q", "/LIST", "/FILE:mods.txt"}, input);
+  EXPECT_EQ(eol("\n") + crlf({"LICENSE abc wid01 1.0", "LICENSE abc zz", "LICENSE short"}),
+            result.output);
+  EXPECT_EQ("Sorted module list for input stream:\r\nwid01\r\nzz\r\n3 module(s)\n",
+            read("mods.txt"));
+
+  run({"/Q", "/FILE:mods.txt"}, crlf({"LICENSE short"}));
+  EXPECT_FALSE(exists("mods.txt"));
+}
+
+TEST_F(SortingCli, EntriesSortByTheirWholeTextWithLettersFolded) {
+  struct Case {
+    const char* why;
+    std::vector<std::string> input, sorted;
+  } cases[] = {
+      {"underscore sorts before letters",
+       {"LICENSE abc aab", "LICENSE abc a_b"},
+       {"LICENSE abc a_b", "LICENSE abc aab"}},
+      {"the TAB after a line sorts before a blank",
+       {"LICENSE abc x 1.0 share=uh", "LICENSE abc x 1.0"},
+       {"LICENSE abc x 1.0", "LICENSE abc x 1.0 share=uh"}},
+      {"continuation lines decide between equal LICENSE lines",
+       {"LICENSE abc x", " sig=B", "LICENSE abc x", " sig=a"},
+       {"LICENSE abc x", " sig=a", "LICENSE abc x", " sig=B"}},
+      {"bytes above 127 sort after letters",
+       {"LICENSE \xc4rger x", "LICENSE zeta x"},
+       {"LICENSE zeta x", "LICENSE \xc4rger x"}},
+      {"a HOST line after the first entry moves with it",
+       {"LICENSE b x", "HOST late", "LICENSE a x"},
+       {"LICENSE a x", "LICENSE b x", "HOST late"}},
+      {"duplicates are both kept", {"LICENSE a x", "LICENSE a x"}, {"LICENSE a x", "LICENSE a x"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(crlf(c.sorted), run({"/Q"}, crlf(c.input)).output) << c.why;
+  }
+}
+
+TEST_F(SortingCli, LinesAreReadWhateverTheirEnds) {
+  struct Case {
+    const char* why;
+    std::string input, output;
+  } cases[] = {
+      {"LF alone", "HOST h\nLICENSE b\n x\nLICENSE a\n",
+       crlf({"HOST h", "LICENSE a", "LICENSE b", " x"})},
+      {"carriage returns anywhere", "HO\rST\r\r\nLICENSE a\r\n", crlf({"HOST", "LICENSE a"})},
+      {"no line end at the end", "HOST h\r\nLICENSE a x", crlf({"HOST h", "LICENSE a x"})},
+      {"empty lines vanish, blank ones stay", "\r\nHOST\r\n\r\n  \r\nLICENSE a\r\n\n y\r\n",
+       crlf({"HOST", "  ", "LICENSE a", " y"})},
+      {"not LICENSE lines", "LICENSE\r\nLICENSE\tx\r\n LICENSE x\r\n",
+       crlf({"LICENSE", "LICENSE\tx", " LICENSE x"})},
+      {"empty input", "", ""},
+      {"no LICENSE line", "HOST b\r\nISV a\r\n", crlf({"HOST b", "ISV a"})},
+  };
+  for (const Case& c : cases) {
+    RunResult result = run({"/Q"}, c.input);
+    EXPECT_EQ(0, result.exit_code) << c.why;
+    EXPECT_EQ(c.output, result.output) << c.why;
+  }
+}
+
+TEST_F(SortingCli, AnOverlongLineIsKeptWhole) {
+  std::string tail(5000, 'x');
+  std::string input = crlf({"LICENSE b " + tail, "LICENSE a x", " " + tail + "LICENSE "});
+  EXPECT_EQ(crlf({"LICENSE a x", " " + tail + "LICENSE ", "LICENSE b " + tail}),
+            run({"/Q"}, input).output);
+}
+
+TEST_F(SortingCli, FilesWithoutEntriesAreStillRewritten) {
+  write("empty.lic", "");
+  RunResult result = run({"empty.lic"});
+  EXPECT_EQ(0, result.exit_code);
+  EXPECT_EQ("", read("empty.lic"));
+  EXPECT_TRUE(exists("empty.bak"));
+  std::string done = eol("0 licence module(s) read, 0 written\n");
+  EXPECT_EQ(eol(" * Processing " + path("empty.lic") + " ...\n") + done,
+            result.output.substr(result.output.find(" * Processing")));
+}
+
+}  // namespace
