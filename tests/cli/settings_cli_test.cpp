@@ -123,16 +123,25 @@ TEST_F(SettingsCli, ThirtyFileParametersAreAcceptedAndTheThirtyFirstRefused) {
 }
 
 TEST_F(SettingsCli, UnknownSwitchesAreIgnored) {
-  // /TEXT is not /T, and -t.lic typed with a dash stays a switch, so standard input is read.
-  RunResult result = run({"/Q", "/TEXT", "-t.lic", "/TAB"}, "HOST x\n");
+  // -TEXT is not /T, and -t.lic typed with a dash stays a switch, so standard input is read.
+  RunResult result = run({"/Q", "-TEXT", "-t.lic", "/TAB"}, "HOST x\n");
   EXPECT_EQ(0, result.exit_code);
   EXPECT_EQ("HOST x\r\n", result.output);
+
+  // Typed with '/', an unknown word is a switch only where '/' cannot start a path.
+  result = run({"/Q", "/TEXT"}, "HOST x\n");
+  if (kWindows) {
+    EXPECT_EQ("HOST x\r\n", result.output);
+  } else {
+    EXPECT_EQ(2, result.exit_code);
+    EXPECT_EQ(eol("Error: Input file /TEXT not found or can't be opened\n"), result.output);
+  }
 }
 
 TEST_F(SettingsCli, OverlongPathsAreRefusedBeforeTheListFileIsDeleted) {
   write("lic-list.txt", "old list");
-  // The full path fits, but its backup name would not.
-  std::string name(256 - path("").size() - 2, 'n');
+  // The full path fits in 259 characters, but its backup name would not in 260.
+  std::string name(259 - path("").size() - 2, 'n');
   name += ".l";
   RunResult result = run({"/Q", "/FILE:lic-list.txt", name});
   EXPECT_EQ(2, result.exit_code);

@@ -20,9 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// TABs stand only between other characters: a TAB at either end of a line, or two in a
+// row, would leave an empty line in the multi-line form, which the next run drops.
 std::string random_line(std::mt19937& random) {
-  static const std::string kPieces[] = {"a",  "B",  "z",    "_",    "[",   "`",         " ",
-                                        "\t", "\r", "\xc4", "\xff", "x=1", "sig=\"Q\"", "0"};
+  static const std::string kPieces[] = {"a",    "B",  "z",    "_",    "[",   "`",         " ",
+                                        "q\tq", "\r", "\xc4", "\xff", "x=1", "sig=\"Q\"", "0"};
   std::string line;
   int pieces = random() % 6;
   for (int i = 0; i < pieces; i++) line += kPieces[random() % std::size(kPieces)];
@@ -113,8 +115,6 @@ TEST_F(SortingProperties, HoldForRandomLicenceFiles) {
   for (unsigned seed = 1; seed <= 300; seed++) {
     std::mt19937 random(seed);
     std::string input = random_licence(random);
-    // A TAB before "LICENSE " would make a new entry once the TAB is a line end.
-    if (folded(input).find("\tlicense ") != std::string::npos) continue;
     std::string once = sort_file(input);
     ASSERT_EQ(pieces(input), pieces(once)) << "seed " << seed;
 
