@@ -170,22 +170,50 @@ size_t common_prefix_length(char* const* strings, int count, bool nocase) {
   return length;
 }
 
-// Orders keys made at `offset`; the strings' bytes before it are all alike.
+// How the keys of one sort are ordered: ascending or descending, A-Z folded or not.
 struct KeyOrder {
-  size_t offset;
   bool nocase;
   bool descending;
 
-  bool operator()(const SortKey& a, const SortKey& b) const {
-    if (a.key != b.key) return descending ? a.key > b.key : a.key < b.key;
-    // Equal keys ending in a NUL belong to equal strings; otherwise both strings go on
-    // past the key and their rest decides.
-    if ((a.key & 0xFF) == 0) return false;
-    int order =
-        compare_strings(a.string + offset + key_bytes, b.string + offset + key_bytes, nocase);
-    return descending ? order > 0 : order < 0;
-  }
+  bool before(uint64_t a, uint64_t b) const { return descending ? a > b : a < b; }
 };
+
+// Refining ties eight bytes at a time stops after this many rounds (128 bytes); deeper
+// ties are settled by comparing the rest of the strings, which keeps the recursion short.
+const int deepest_refinement = 16;
+
+void refine_ties(SortKey* begin, SortKey* end, size_t offset, KeyOrder order, int depth);
+
+// Sorts keys whose strings are all alike before `offset` by their bytes from there on.
+void sort_from(SortKey* begin, SortKey* end, size_t offset, KeyOrder order, int depth) {
+  for (SortKey* entry = begin; entry != end; ++entry)
+    entry->key = key_at(entry->string + offset, order.nocase);
+  if (depth < deepest_refinement) {
+    std::sort(begin, end,
+              [order](const SortKey& a, const SortKey& b) { return order.before(a.key, b.key); });
+    refine_ties(begin, end, offset, order, depth);
+    return;
+  }
+  std::sort(begin, end, [order, offset](const SortKey& a, const SortKey& b) {
+    if (a.key != b.key) return order.before(a.key, b.key);
+    if ((a.key & 0xFF) == 0) return false;  // both ended inside the key: equal strings
+    int result =
+        compare_strings(a.string + offset + key_bytes, b.string + offset + key_bytes, order.nocase);
+    return order.descending ? result > 0 : result < 0;
+  });
+}
+
+// Sorts each run of equal keys by the bytes that follow them. A key whose last byte is
+// NUL belongs to strings that ended inside it, and such a run holds equal strings.
+void refine_ties(SortKey* begin, SortKey* end, size_t offset, KeyOrder order, int depth) {
+  for (SortKey* run = begin; run != end;) {
+    SortKey* run_end = run + 1;
+    while (run_end != end && run_end->key == run->key) ++run_end;
+    if (run_end - run > 1 && (run->key & 0xFF) != 0)
+      sort_from(run, run_end, offset + key_bytes, order, depth + 1);
+    run = run_end;
+  }
+}
 
 }  // namespace
 
@@ -202,8 +230,8 @@ void sort_list(char*** list, int count, int order, int nocase) {
   // Licence entries share long starts ("LICENSE " and the vendor); skip them once here
   // instead of in every comparison.
   size_t offset = common_prefix_length(strings, count, nocase != 0);
-  for (int i = 0; i < count; ++i) keys[i] = {key_at(strings[i] + offset, nocase != 0), strings[i]};
-  std::sort(keys, keys + count, KeyOrder{offset, nocase != 0, descending});
+  for (int i = 0; i < count; ++i) keys[i].string = strings[i];
+  sort_from(keys, keys + count, offset, KeyOrder{nocase != 0, descending}, 0);
   for (int i = 0; i < count; ++i) strings[i] = keys[i].string;
   free(keys);
 }

@@ -227,15 +227,23 @@ TEST(SortListTest, PrefixesAndStringsEndingAtTheCommonStartSortFirst) {
                      "LICENSE vendor abcdefghi", "LICENSE vendor abcdefghij"}));
 }
 
-// Random strings built to stress the sort: long shared starts, letters of both cases,
-// the bytes that fall between the cases, high bytes, and strings that begin others.
+std::string repeated(const std::string& text, int times) {
+  std::string result;
+  for (int i = 0; i < times; ++i) result += text;
+  return result;
+}
+
+// Random strings built to stress the sort: shared starts, some longer than 128 bytes,
+// letters of both cases, the bytes between the cases, high bytes, strings that begin
+// others, and duplicates.
 Strings random_strings(std::mt19937& random, int count) {
-  const std::string starts[] = {"", "LICENSE ", "LICENSE vendor ", "license VENDOR mod"};
+  const std::string starts[] = {"", "LICENSE ", "LICENSE vendor ", "license VENDOR mod",
+                                "LICENSE " + repeated("Vendor_", 30)};
   const std::string alphabet = std::string("aAbBzZ_[`@09 ") + "\x80\xC4\xE4\xFF";
   Strings strings;
   for (int i = 0; i < count; ++i) {
     bool extend_earlier = !strings.empty() && random() % 4 == 0;
-    std::string s = extend_earlier ? strings[random() % strings.size()] : starts[random() % 4];
+    std::string s = extend_earlier ? strings[random() % strings.size()] : starts[random() % 5];
     if (extend_earlier && random() % 2 == 0) s = s.substr(0, random() % (s.size() + 1));
     int length = random() % 20;
     for (int j = 0; j < length; ++j) s += alphabet[random() % alphabet.size()];

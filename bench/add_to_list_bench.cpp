@@ -1,0 +1,104 @@
+// Building a list one string at a time must cost the same per string at any size, and
+// sorting licence entries, which share long starts, must stay fast.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "incw/string_list.h"
+
+namespace {
+
+std::string random_text(std::mt19937& random, const char* alphabet, int length) {
+  std::string text;
+  for (int i = 0; i < length; ++i) text += alphabet[random() % strlen(alphabet)];
+  return text;
+}
+
+// Entries shaped like the ones the run collects: one vendor, a few hundred module names
+// in mixed case (so many entries tie on their first words), each line ended by a TAB.
+std::vector<std::string> licence_entries(int count) {
+  std::mt19937 random(7);
+  const char* letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  const char* hex = "0123456789ABCDEF";
+  std::vector<std::string> modules;
+  for (int i = 0; i < 300; ++i) modules.push_back(random_text(random, letters, 5));
+  std::vector<std::string> entries;
+  for (int i = 0; i < count; ++i) {
+    char version[16];
+    snprintf(version, sizeof version, "%u.%u", unsigned(random() % 12), unsigned(random() % 10));
+    entries.push_back("LICENSE acmesoft " + modules[random() % modules.size()] + " " + version +
+                      " permanent " + std::to_string(random() % 50 + 1) +
+                      " hostid=" + random_text(random, hex, 12) +
+                      "\t  share=h _ck=" + random_text(random, hex, 10) + " sig=\"" +
+                      random_text(random, hex, 60) + "\"\t");
+  }
+  return entries;
+}
+
+// Reports seconds per string as the counter "per_string".
+void count_per_string(benchmark::State& state, int count) {
+  state.SetItemsProcessed(state.iterations() * count);
+  state.counters["per_string"] = benchmark::Counter(
+      count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void append_one_at_a_time(benchmark::State& state) {
+  int count = static_cast<int>(state.range(0));
+  std::vector<std::string> entries = licence_entries(count);
+  for (auto _ : state) {
+    char** list = nullptr;
+    int listed = 0;
+    for (const std::string& entry : entries) {
+      char* item = const_cast<char*>(entry.c_str());
+      listed = add_to_list(&list, listed, &item, 1, 0);
+    }
+    state.PauseTiming();
+    free_list(&list, listed);
+    state.ResumeTiming();
+  }
+  count_per_string(state, count);
+}
+BENCHMARK(append_one_at_a_time)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+
+// Sorts a fresh copy of the unsorted list in every iteration, with `sort`.
+template <typename Sort>
+void sort_entries(benchmark::State& state, Sort sort) {
+  int count = static_cast<int>(state.range(0));
+  std::vector<std::string> entries = licence_entries(count);
+  std::vector<char*> unsorted;
+  for (std::string& entry : entries) unsorted.push_back(entry.data());
+  std::vector<char*> list(unsorted.size());
+  for (auto _ : state) {
+    state.PauseTiming();
+    list = unsorted;
+    state.ResumeTiming();
+    sort(list.data(), count);
+  }
+  count_per_string(state, count);
+}
+
+void sort_list_nocase_ascending(benchmark::State& state) {
+  sort_entries(state, [](char** strings, int count) { sort_list(&strings, count, 1, 1); });
+}
+BENCHMARK(sort_list_nocase_ascending)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The plain comparator through qsort, for comparison.
+void qsort_cmp_asc_nocase(benchmark::State& state) {
+  sort_entries(state, [](char** strings, int count) {
+    qsort(strings, count, sizeof(char*), cmp_asc_nocase);
+  });
+}
+BENCHMARK(qsort_cmp_asc_nocase)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
