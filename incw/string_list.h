@@ -8,8 +8,9 @@
 // With `limit` > 0 at most `limit` old strings are kept, the rest freed, and in append
 // mode only the room the limit leaves is filled. A NULL item gives a NULL slot.
 // Returns the new count; on a failed allocation the old count, the list unchanged.
-// Appending runs in amortised constant time; pointers into the array taken before the
-// call may be invalid after it, the strings themselves stay where they are.
+// Appending runs in amortised constant time: the array holds the next power of two at or
+// above the count, so only arrays that add_to_list made are lists. Pointers into the
+// array taken before the call may be invalid after it; the strings stay where they are.
 int add_to_list(char*** list, int count, char** items, int item_count, int limit);
 
 // Frees the first `count` strings and the array, and sets the array variable to NULL.
@@ -18,7 +19,8 @@ void free_list(char*** list, int count);
 // Sorts the first `count` slots in place: `order` 1 ascending, anything else descending;
 // `nocase` non-zero folds A-Z to a-z (only those) before comparing bytes as unsigned.
 // Not stable: strings that compare equal come out in no defined order. No slot may be
-// NULL.
+// NULL. Uses 16 bytes a slot of temporary memory; without it, sorts with qsort and the
+// comparators below, to the same order, only slower.
 void sort_list(char*** list, int count, int order, int nocase);
 
 // qsort comparators over two list slots (each a char**): exactly -1, 0 or 1.
