@@ -92,6 +92,10 @@ struct GotoCase {
   int col, row;  // the cell asked of the platform
 };
 
+void PrintTo(const GotoCase& c, std::ostream* os) {
+  *os << "goto_xy(" << c.x << ", " << c.y << ")";
+}
+
 class ConsoleGotoXy : public FakeConsoleTest, public ::testing::WithParamInterface<GotoCase> {};
 
 TEST_P(ConsoleGotoXy, MovesToTheCellRaisingNegativesTo0) {
@@ -112,6 +116,10 @@ struct PadCase {
   int fill;
   std::string written;
 };
+
+void PrintTo(const PadCase& c, std::ostream* os) {
+  *os << c.cols << " columns, cursor in column " << c.cursor_x << ", fill " << c.fill;
+}
 
 class ConsolePadLine : public FakeConsoleTest, public ::testing::WithParamInterface<PadCase> {};
 

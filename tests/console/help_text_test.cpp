@@ -21,6 +21,10 @@ struct LengthCase {
   size_t length;
 };
 
+void PrintTo(const LengthCase& c, std::ostream* os) {
+  *os << "line " << c.line;
+}
+
 class HelpTextLength : public ::testing::TestWithParam<LengthCase> {};
 
 TEST_P(HelpTextLength, IsExact) {

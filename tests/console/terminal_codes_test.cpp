@@ -14,6 +14,10 @@ struct SgrCase {
   const char* sequence;
 };
 
+void PrintTo(const SgrCase& c, std::ostream* os) {
+  *os << "attribute " << c.attr;
+}
+
 class SgrForAttr : public ::testing::TestWithParam<SgrCase> {};
 
 TEST_P(SgrForAttr, MapsBgrBitsAndIntensity) {
@@ -43,6 +47,10 @@ struct KeyCase {
   size_t length;  // bytes taken
   std::vector<int> codes;
 };
+
+void PrintTo(const KeyCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class DecodeKey : public ::testing::TestWithParam<KeyCase> {};
 
