@@ -39,7 +39,8 @@ struct KeyRow {
 // The More prompt's keys in the order they are tested; any other key goes on with the
 // next line without clearing.
 const KeyRow more_keys[] = {
-    {key_escape, 0, Move::quit},        {keyboard_gone, 0, Move::quit},
+    {key_escape, 0, Move::quit},         // Esc
+    {keyboard_gone, 0, Move::quit},      // the keyboard has gone
     {key_grey, 71, Move::to_top},        // Home
     {key_grey, 72, Move::page_back},     // Up
     {key_grey, 73, Move::page_back},     // Page Up
@@ -50,13 +51,15 @@ const KeyRow more_keys[] = {
 
 // The end prompt's keys; any other key shows the text again from the same start.
 const KeyRow end_keys[] = {
-    {key_escape, 0, Move::quit},     {keyboard_gone, 0, Move::quit},
+    {key_escape, 0, Move::quit},      // Esc
+    {keyboard_gone, 0, Move::quit},   // the keyboard has gone
     {key_grey, 72, Move::page_back},  // Up
     {key_grey, 73, Move::page_back},  // Page Up
     {key_grey, 71, Move::to_top},     // Home
 };
 
-Move find_move(std::span<const KeyRow> rows, Move otherwise, int first) {
+// Reads the rest of the key that began with `first` and looks the key up in `rows`.
+Move read_move(std::span<const KeyRow> rows, Move otherwise, int first) {
   // A key of the grey block sends its second code at once.
   int second = first == key_grey ? read_key() : 0;
   for (const KeyRow& row : rows)
@@ -110,7 +113,7 @@ int more_prompt(const Pager& pager, int i) {
   int first = wait_key(more_prompt_text);
   // Back to the prompt's row, so that the next line overwrites the prompt.
   goto_xy(cursor_x(), cursor_y() - 1);
-  Move move = find_move(more_keys, Move::line_on, first);
+  Move move = read_move(more_keys, Move::line_on, first);
   if (move == Move::quit) {
     close_prompt_row();
     return quit_line;
@@ -134,7 +137,7 @@ int end_prompt(const Pager& pager, int start) {
   set_text_attr(end_prompt_colours);
   console_printf("%s", end_prompt_text);
   set_text_attr(pager.normal_attr);
-  switch (find_move(end_keys, Move::stay, read_key())) {
+  switch (read_move(end_keys, Move::stay, read_key())) {
     case Move::quit:
       close_prompt_row();
       return quit_line;

@@ -225,6 +225,15 @@ TEST_F(HelpPager, EscAtTheEndPromptBlanksItsRowAndKeepsTheText) {
   EXPECT_FALSE(fake_console::starved());
 }
 
+TEST_F(HelpPager, AKeyboardGoneAtEitherPromptEndsLikeEsc) {
+  const Key gone{-1};
+  run_pager(25, {gone});
+  EXPECT_TRUE(shows_page(fake_console::screen(), {0, 22, ""}));
+  run_pager(25, {end, gone});
+  EXPECT_TRUE(shows_page(fake_console::screen(), {69, 84, ""}));
+  EXPECT_FALSE(fake_console::starved());
+}
+
 TEST_F(HelpPager, KeysTypedBeforeTheMorePromptAreThrownAway) {
   fake_console::attach_console(80, 25);
   fake_console::type_ahead({27, 'x'});
