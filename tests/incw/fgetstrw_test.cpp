@@ -1,21 +1,14 @@
 #include "incw/fgetstrw.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-namespace {
+#include "tests/incw/stdout_to_stderr.h"
 
-// Death tests see what the dying process writes to stderr; the reader's fatal message
-// goes to stdout, so the dying process sends its stdout there as well.
-void send_stdout_to_stderr() {
-  fflush(stdout);
-  dup2(fileno(stderr), fileno(stdout));
-}
+namespace {
 
 // A temporary stream holding exactly `bytes`, read from its start; closed at the end.
 struct Stream {

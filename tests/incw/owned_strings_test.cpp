@@ -1,7 +1,5 @@
 #include "incw/owned_strings.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,16 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/incw/stdout_to_stderr.h"
+
 #include "incw/heap_size.h"
 
 namespace {
-
-// Death tests see what the dying process writes to stderr; the library's fatal messages
-// go to stdout, so the dying process sends its stdout there as well.
-void send_stdout_to_stderr() {
-  fflush(stdout);
-  dup2(fileno(stderr), fileno(stdout));
-}
 
 struct CopyCase {
   const char* src;
