@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -184,10 +185,23 @@ const int deepest_refinement = 16;
 
 void refine_ties(SortKey* begin, SortKey* end, size_t offset, KeyOrder order, int depth);
 
+// Keys are made this many strings ahead of the memory reads that they need.
+const ptrdiff_t prefetch_distance = 16;
+
+// Makes the key of every string in [begin, end) at `offset`. After the first sort the
+// strings lie scattered over the heap, so each key would wait for its memory in turn;
+// asking for the memory of later strings first keeps several reads going at once.
+void make_keys(SortKey* begin, SortKey* end, size_t offset, bool nocase) {
+  for (SortKey* entry = begin; entry != end; ++entry) {
+    if (end - entry > prefetch_distance)
+      __builtin_prefetch(entry[prefetch_distance].string + offset);
+    entry->key = key_at(entry->string + offset, nocase);
+  }
+}
+
 // Sorts keys whose strings are all alike before `offset` by their bytes from there on.
 void sort_from(SortKey* begin, SortKey* end, size_t offset, KeyOrder order, int depth) {
-  for (SortKey* entry = begin; entry != end; ++entry)
-    entry->key = key_at(entry->string + offset, order.nocase);
+  make_keys(begin, end, offset, order.nocase);
   if (depth < deepest_refinement) {
     std::sort(begin, end,
               [order](const SortKey& a, const SortKey& b) { return order.before(a.key, b.key); });

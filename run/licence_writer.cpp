@@ -24,16 +24,34 @@ void write_entry_lines(BlockWriter* out, const char* entry) {
   }
 }
 
+// After sorting, consecutive entries lie scattered over the heap, and each would wait
+// for its memory in turn. Asking for the memory of an entry this many places ahead keeps
+// several reads going at once; asking never faults, also past the end of an entry.
+constexpr int kPrefetchDistance = 16;
+
+// Calls `write_entry` for every entry in list order.
+template <typename WriteEntry>
+void write_entries(BlockWriter* out, const LicenceFile& licence, WriteEntry write_entry) {
+  for (int i = 0; i < licence.entry_count; i++) {
+    if (i + kPrefetchDistance < licence.entry_count) {
+      // A typical entry spans four cache lines. (The asking stays in this loop: GCC drops
+      // a helper that does nothing but ask, as if it had no effect.)
+      const char* ahead = licence.entries[i + kPrefetchDistance];
+      for (int offset = 0; offset < 256; offset += 64) __builtin_prefetch(ahead + offset);
+    }
+    write_entry(out, licence.entries[i]);
+  }
+}
+
 }  // namespace
 
 void write_structured(BlockWriter* out, const LicenceFile& licence) {
   write_header(out, licence);
-  for (int i = 0; i < licence.entry_count; i++) write_entry_lines(out, licence.entries[i]);
+  write_entries(out, licence, write_entry_lines);
 }
 
 void write_single_line(BlockWriter* out, const LicenceFile& licence) {
   write_header(out, licence);
-  for (int i = 0; i < licence.entry_count; i++) {
-    out->write_line(licence.entries[i], strlen(licence.entries[i]));
-  }
+  write_entries(out, licence,
+                [](BlockWriter* out, const char* entry) { out->write_line(entry, strlen(entry)); });
 }
