@@ -8,6 +8,7 @@
 #include "incw/owned_strings.h"
 #include "incw/string_list.h"
 #include "run/filesystem.h"
+#include "run/heap_hint.h"
 #include "run/line_reader.h"
 
 namespace {
@@ -147,6 +148,7 @@ int read_licence(const RunSettings& s, LicenceFile* licence) {
   if (status != kGoOn) return status;
   if (s.debug) printf("DEBUG: Reading from handle %i\n", stream_number(stream));
 
+  prepare_heap_for(stream);
   Reading reading{s, licence, {}, false};
   LineReader::Result result = read_lines(reading, stream);
   if (s.debug && result == LineReader::Result::kEnd) printf("Closing file or stream\n");
