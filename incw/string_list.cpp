@@ -157,11 +157,16 @@ uint64_t key_at(const char* text, bool nocase) {
   return key;
 }
 
+// Strings are read this many places ahead of their use: the memory of strings taken from
+// all over the heap then comes in several reads at once instead of one after another.
+const ptrdiff_t prefetch_distance = 16;
+
 // The length of the start that all `count` strings share, after folding with `nocase`.
 size_t common_prefix_length(char* const* strings, int count, bool nocase) {
   const auto* first = reinterpret_cast<const unsigned char*>(strings[0]);
   size_t length = strlen(strings[0]);
   for (int i = 1; i < count && length > 0; ++i) {
+    if (count - i > prefetch_distance) __builtin_prefetch(strings[i + prefetch_distance]);
     const auto* other = reinterpret_cast<const unsigned char*>(strings[i]);
     size_t same = 0;
     while (same < length && sort_byte(other[same], nocase) == sort_byte(first[same], nocase))
@@ -185,12 +190,7 @@ const int deepest_refinement = 16;
 
 void refine_ties(SortKey* begin, SortKey* end, size_t offset, KeyOrder order, int depth);
 
-// Keys are made this many strings ahead of the memory reads that they need.
-const ptrdiff_t prefetch_distance = 16;
-
-// Makes the key of every string in [begin, end) at `offset`. After the first sort the
-// strings lie scattered over the heap, so each key would wait for its memory in turn;
-// asking for the memory of later strings first keeps several reads going at once.
+// Makes the key of every string in [begin, end) at `offset`.
 void make_keys(SortKey* begin, SortKey* end, size_t offset, bool nocase) {
   for (SortKey* entry = begin; entry != end; ++entry) {
     if (end - entry > prefetch_distance)
