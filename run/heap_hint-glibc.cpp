@@ -19,8 +19,10 @@ namespace {
 constexpr uintptr_t kHugePage = 2 << 20;
 // Below this the small pages cost little, and the heap keeps its defaults.
 constexpr off_t kSmallestInput = 16 << 20;
-// Blocks below glibc's least mmap threshold (128 KiB) come from the main heap.
+// Blocks below glibc's least mmap threshold (128 KiB) come from the main heap; on a
+// 64-bit system, blocks up to its largest (32 MiB) can.
 constexpr size_t kProbeSize = 64 << 10;
+constexpr int kLargestHeapBlock = 32 << 20;
 constexpr int kMostProbes = 8;
 
 // The size of the ordinary file behind `stream`; 0 for anything else.
@@ -44,9 +46,12 @@ void grow_heap_now() {
 void prepare_heap_for(FILE* input) {
   off_t size = input_size(input);
   if (size < kSmallestInput) return;
-  // The entries take about the input's size, and each block a few bytes more.
-  if (mallopt(M_TOP_PAD, static_cast<int>(std::min<off_t>(size + size / 8, INT32_MAX))) == 0)
+  // The entries take about the input's size and a few bytes more each; the list's array
+  // and the sort's keys about a tenth of it each. Blocks up to glibc's largest mmap
+  // threshold then come from this room too, not from fresh small pages of their own.
+  if (mallopt(M_TOP_PAD, static_cast<int>(std::min<off_t>(size + size / 4, INT32_MAX))) == 0)
     return;
+  mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
   auto start = reinterpret_cast<uintptr_t>(sbrk(0));
   grow_heap_now();
   auto end = reinterpret_cast<uintptr_t>(sbrk(0));
