@@ -1,5 +1,6 @@
 // Every failure the program reports: its exit code, its message and what it leaves.
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,12 @@ const std::string kLicence = "HOST h\r\nLICENSE b x\r\nLICENSE a x\r\n";
 
 class ExitCodes : public CliTest {
  protected:
-  void lock(const std::string& name) {
-    if (!lock_path(path(name))) GTEST_SKIP() << "this file system can't lock " << name;
-  }
+  // Makes a file or folder of the test's folder unchangeable; false where this platform
+  // can't, and the test is then to be skipped.
+  bool lock(const std::string& name) { return lock_path(path(name)); }
 };
+
+const char kCannotLock[] = "this platform can't lock a file against deletion";
 
 TEST_F(ExitCodes, MissingInputGivesTwo) {
   RunResult result = run({"/Q", "none.lic"});
@@ -49,7 +52,7 @@ TEST_F(ExitCodes, InputHoldingANulByteIsNotTextAndGivesThree) {
 
 TEST_F(ExitCodes, AnOutputThatCannotBeCreatedGivesFour) {
   write("site.lic", kLicence);
-  lock(".");
+  if (!lock(".")) GTEST_SKIP() << "this platform can't stop files being created in a folder";
   RunResult result = run({"/Q", "/T", "site.lic"});
   EXPECT_EQ(4, result.exit_code);
   EXPECT_EQ(eol("Error: Failed to open output file " + path("site.txt") + "\n"), result.output);
@@ -57,9 +60,15 @@ TEST_F(ExitCodes, AnOutputThatCannotBeCreatedGivesFour) {
 }
 
 TEST_F(ExitCodes, AFailedWriteToStandardOutputGivesFour) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-  EXPECT_EQ(4, run({"/Q"}, kLicence, "/dev/full").exit_code);
-  EXPECT_EQ(4, run({}, kLicence, "/dev/full").exit_code);
+  // Every write to this device fails for want of space. Windows has none of its own;
+  // Wine shows Windows programs the host's as Z:\dev\full.
+  std::string full_device = kWindows ? "Z:\\dev\\full" : "/dev/full";
+  // Opened, not tested for existence: Wine gives a device no file attributes.
+  if (!std::ofstream(full_device, std::ios::app).is_open()) {
+    GTEST_SKIP() << "no " << full_device << " here";
+  }
+  EXPECT_EQ(4, run({"/Q"}, kLicence, full_device).exit_code);
+  EXPECT_EQ(4, run({}, kLicence, full_device).exit_code);
 }
 
 TEST_F(ExitCodes, ABackupThatCannotBeRemovedGivesFive) {
@@ -69,7 +78,7 @@ TEST_F(ExitCodes, ABackupThatCannotBeRemovedGivesFive) {
       std::filesystem::create_directory(path("site.bak"));
     } else {
       write("site.bak", "old backup");
-      lock("site.bak");
+      if (!lock("site.bak")) GTEST_SKIP() << kCannotLock;
     }
     RunResult result = run({"/Q", "site.lic"});
     EXPECT_EQ(5, result.exit_code);
@@ -94,7 +103,7 @@ TEST_F(ExitCodes, AnInputNamedLikeItsBackupIsRefusedWithFive) {
 TEST_F(ExitCodes, AnInputThatCannotBeMovedGivesSix) {
   write("site.lic", kLicence);
   write("site.bak", "old backup");
-  lock("site.lic");
+  if (!lock("site.lic")) GTEST_SKIP() << kCannotLock;
   RunResult result = run({"/Q", "site.lic"});
   EXPECT_EQ(6, result.exit_code);
   EXPECT_EQ(eol("Error: Could not back-up original input file " + path("site.lic") + "\n"),
