@@ -187,6 +187,16 @@ TEST_F(SortingCli, LinesAreReadWhateverTheirEnds) {
   }
 }
 
+TEST_F(SortingCli, CtrlZEndsStandardInputOnWindowsButNotAFile) {
+  // Standard input is the platform's text-mode stream, which on Windows ends at a Ctrl+Z
+  // byte; files are read as bytes everywhere.
+  std::string input = crlf({"HOST h", "\x1aISV i", "LICENSE a"});
+  EXPECT_EQ(kWindows ? crlf({"HOST h"}) : input, run({"/Q"}, input).output);
+  write("site.lic", input);
+  EXPECT_EQ(0, run({"/Q", "site.lic"}).exit_code);
+  EXPECT_EQ(input, read("site.lic"));
+}
+
 TEST_F(SortingCli, AnOverlongLineIsKeptWhole) {
   std::string tail(5000, 'x');
   std::string input = crlf({"LICENSE b " + tail, "LICENSE a x", " " + tail + "LICENSE "});
