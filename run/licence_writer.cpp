@@ -11,17 +11,12 @@ void write_header(BlockWriter* out, const LicenceFile& licence) {
 }
 
 // Every TAB of an entry becomes a line end, the TAB that closes its last line included.
+// Text after the last TAB (an entry always ends in one) would be written as it stands.
 void write_entry_lines(BlockWriter* out, const char* entry) {
-  const char* end = entry + strlen(entry);
-  while (entry < end) {
-    const char* tab = static_cast<const char*>(memchr(entry, '\t', end - entry));
-    if (!tab) {
-      out->write(entry, end - entry);
-      return;
-    }
+  for (const char* tab; (tab = strchr(entry, '\t')) != nullptr; entry = tab + 1) {
     out->write_line(entry, tab - entry);
-    entry = tab + 1;
   }
+  if (*entry) out->write(entry, strlen(entry));
 }
 
 // After sorting, consecutive entries lie scattered over the heap, and each would wait
