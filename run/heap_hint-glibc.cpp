@@ -46,9 +46,10 @@ void grow_heap_now() {
 void prepare_heap_for(FILE* input) {
   off_t size = input_size(input);
   if (size < kSmallestInput) return;
-  // The entries take about the input's size and a few bytes more each; the list's array
-  // and the sort's keys about a tenth of it each. Blocks up to glibc's largest mmap
-  // threshold then come from this room too, not from fresh small pages of their own.
+  // The entries take about the input's size and some 8 % more for the blocks' headers;
+  // the list's array and the sort's keys less than a tenth of it each. Blocks up to
+  // glibc's largest mmap threshold then come from this room too, not from fresh small
+  // pages of their own.
   if (mallopt(M_TOP_PAD, static_cast<int>(std::min<off_t>(size + size / 4, INT32_MAX))) == 0)
     return;
   mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
