@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "tests/cli/cli_harness.h"
+#include "tests/cli/process-posix.h"
 
 const bool kWindows = false;
 const char* const kEol = "\n";
@@ -35,30 +35,48 @@ std::string read_all(int fd) {
 
 }  // namespace
 
-RunResult run_program(const std::string& program, const std::string& folder,
-                      const std::vector<std::string>& args, const std::string& input,
-                      const std::string& output_path) {
-  int in = temporary_file(input);
-  int out = output_path.empty() ? temporary_file("") : open(output_path.c_str(), O_WRONLY);
+pid_t start_program(const std::string& program, const std::string& folder,
+                    const std::vector<std::string>& args, int in, int out,
+                    const std::function<void()>& in_child) {
   pid_t child = fork();
   if (child == 0) {
     dup2(in, 0);
     dup2(out, 1);
     if (chdir(folder.c_str()) != 0) _exit(127);
+    in_child();
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     execv(program.c_str(), argv.data());
     _exit(127);
   }
+  return child;
+}
+
+int exit_code_of(int wait_status) {
+  return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+}
+
+RunResult run_program_with(const std::string& program, const std::string& folder,
+                           const std::vector<std::string>& args, const std::string& input,
+                           const std::string& output_path, const std::function<void()>& in_child) {
+  int in = temporary_file(input);
+  int out = output_path.empty() ? temporary_file("") : open(output_path.c_str(), O_WRONLY);
+  pid_t child = start_program(program, folder, args, in, out, in_child);
   int status = 0;
   waitpid(child, &status, 0);
   RunResult result;
-  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.exit_code = exit_code_of(status);
   if (output_path.empty()) result.output = read_all(out);
   close(in);
   close(out);
   return result;
+}
+
+RunResult run_program(const std::string& program, const std::string& folder,
+                      const std::vector<std::string>& args, const std::string& input,
+                      const std::string& output_path) {
+  return run_program_with(program, folder, args, input, output_path, [] {});
 }
 
 std::string executable_folder() {

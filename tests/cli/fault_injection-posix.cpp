@@ -1,0 +1,340 @@
+// Faults injected into real runs of the program: full disks, failing reads, memory that
+// runs out and a kill in the middle of a rewrite. Whatever happens, no licence is lost
+// and no failure is reported as success. The faults come from outside the program: the
+// fault library of tests/fault (preloaded), the kernel's file size limit, a folder as
+// standard input, and SIGKILL.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "tests/cli/cli_harness.h"
+#include "tests/cli/process-posix.h"
+
+namespace {
+
+constexpr long long kMegabyte = 1 << 20;
+
+// A licence file with unique entries in shuffled order, and what each layout makes of it.
+struct Licence {
+  std::string text;         // the input
+  std::string structured;   // the sorted multi-line layout (file or standard output)
+  std::string single_line;  // the sorted single-line layout
+};
+
+Licence licence_of_size(long long bytes) {
+  const std::string header = "HOST vornale-host 0123456789ab 5053\r\nISV vornale\r\n";
+  std::vector<std::pair<std::string, std::string>> entries;  // LICENSE line, continuation
+  for (long long size = header.size(); size < bytes;) {
+    char number[16];
+    snprintf(number, sizeof number, "%07zu", entries.size());
+    entries.emplace_back(
+        std::string("LICENSE vornale m") + number + " 1.0 permanent uncounted hostid=ANY",
+        "  share=h sig=\"60P0450KQ8X2H4Y9BR2K1U8F6W3J5M7N0P2Q4S6T\"");
+    size += entries.back().first.size() + entries.back().second.size() + 4;
+  }
+  Licence licence{header, header, header};
+  for (const auto& [line, continuation] : entries) {
+    licence.structured += line + "\r\n" + continuation + "\r\n";
+    licence.single_line += line + "\t" + continuation + "\t\r\n";
+  }
+  std::shuffle(entries.begin(), entries.end(), std::mt19937(7));
+  for (const auto& [line, continuation] : entries) {
+    licence.text += line + "\r\n" + continuation + "\r\n";
+  }
+  return licence;
+}
+
+// The fault library, after the sanitizer's runtime in the sanitizer build (that runtime
+// must load first).
+void preload_fault_library() {
+  setenv("LD_PRELOAD", VORNALE_FAULT_PRELOAD, 1);
+}
+
+// Writes to any regular file beyond `bytes` fail (EFBIG) instead of raising SIGXFSZ.
+void limit_file_size(long long bytes) {
+  rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+  setrlimit(RLIMIT_FSIZE, &limit);
+  signal(SIGXFSZ, SIG_IGN);
+}
+
+struct Fault {
+  std::string variable;  // one of the fault library's VORNALE_FAULT_* variables
+  long long after;
+};
+
+// The sanitizers' allocator cannot be replaced by a preloaded one, so the memory faults
+// are left to the plain build.
+constexpr bool kSanitized = VORNALE_SANITIZED;
+const char kSanitizerAllocator[] = "the sanitizer's allocator stands in the fault library's way";
+
+class FaultInjection : public CliTest {
+ protected:
+  // Runs the program with the fault library aimed at the file `target` of the folder.
+  RunResult run_with_faults(const std::vector<std::string>& args, const std::string& target,
+                            const std::vector<Fault>& faults, const std::string& input = "") {
+    std::string file = path(target);
+    return run_program_with(vornale_path(), folder_, args, input, "", [&] {
+      preload_fault_library();
+      setenv("VORNALE_FAULT_FILE", file.c_str(), 1);
+      for (const Fault& fault : faults) {
+        setenv(fault.variable.c_str(), std::to_string(fault.after).c_str(), 1);
+      }
+    });
+  }
+
+  // Runs the program on a fresh folder holding `text` as site.lic; allocations fail
+  // once `budget` bytes have been allocated from the opening of site.lic on.
+  RunResult run_out_of_memory(const std::vector<std::string>& args, const std::string& text,
+                              long long budget) {
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    write("site.lic", text);
+    return run_with_faults(args, "site.lic", {{"VORNALE_FAULT_MEMORY_AFTER", budget}});
+  }
+
+  bool is_prefix(const std::string& part, const std::string& whole) {
+    return whole.compare(0, part.size(), part) == 0 && part.size() <= whole.size();
+  }
+};
+
+// Where a write fails part way: the rewritten file, the .txt file or standard output.
+enum class Output { kRewrite, kText, kStream };
+// How: the fault library's full disk (ENOSPC), or the kernel's file size limit (EFBIG).
+enum class Seam { kDiskFull, kFileSizeLimit };
+
+struct WriteCase {
+  const char* name;
+  Output output;
+  Seam seam;
+  long long fails_after;  // bytes that reach the output before the failure
+  long long input_size;
+};
+
+// Small inputs fail when the buffered bytes are flushed at the end; large ones in the
+// middle of a block. A size limit also limits the captured messages, so it stays large
+// for the file outputs.
+const WriteCase kWriteCases[] = {
+    {"rewrite, disk full at once", Output::kRewrite, Seam::kDiskFull, 0, 300},
+    {"rewrite, disk full at the flush", Output::kRewrite, Seam::kDiskFull, 100, 300},
+    {"rewrite, disk full mid-block", Output::kRewrite, Seam::kDiskFull, 3 * kMegabyte / 2,
+     3 * kMegabyte},
+    {"rewrite, size limit mid-block", Output::kRewrite, Seam::kFileSizeLimit, 3 * kMegabyte / 2,
+     3 * kMegabyte},
+    {"text, disk full at the flush", Output::kText, Seam::kDiskFull, 100, 300},
+    {"text, disk full mid-block", Output::kText, Seam::kDiskFull, 3 * kMegabyte / 2, 3 * kMegabyte},
+    {"text, size limit mid-block", Output::kText, Seam::kFileSizeLimit, 3 * kMegabyte / 2,
+     3 * kMegabyte},
+    {"stream, size limit at the flush", Output::kStream, Seam::kFileSizeLimit, 100, 300},
+    {"stream, size limit mid-block", Output::kStream, Seam::kFileSizeLimit, 3 * kMegabyte / 2,
+     3 * kMegabyte},
+};
+
+TEST_F(FaultInjection, AWriteFailingPartWayGivesFourAndKeepsTheOriginal) {
+  for (const WriteCase& c : kWriteCases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    Licence licence = licence_of_size(c.input_size);
+    const std::string old_text = "the single-line form of an earlier run\r\n";
+    write("site.lic", licence.text);
+    write("site.txt", old_text);
+    write("out", "");
+
+    std::vector<std::string> args = {"/Q"};
+    if (c.output == Output::kText) args.push_back("/T");
+    if (c.output != Output::kStream) args.push_back("site.lic");
+    std::string target = c.output == Output::kText ? "site.txt" : "site.lic";
+    std::string input = c.output == Output::kStream ? licence.text : "";
+    RunResult result;
+    if (c.seam == Seam::kDiskFull) {
+      result = run_with_faults(args, target, {{"VORNALE_FAULT_DISK_FULL_AFTER", c.fails_after}});
+    } else {
+      long long limit = c.fails_after;
+      result = run_program_with(vornale_path(), folder_, args, input, path("out"),
+                                [limit] { limit_file_size(limit); });
+      result.output = read("out");
+    }
+    EXPECT_EQ(4, result.exit_code);
+
+    switch (c.output) {
+      case Output::kRewrite:
+        EXPECT_EQ(eol("Error: Failed to write output file " + path("site.lic") + "\n"),
+                  result.output.substr(0, result.output.find('\n') + 1));
+        EXPECT_EQ(licence.text, read("site.bak"));
+        EXPECT_EQ(c.fails_after, static_cast<long long>(read("site.lic").size()));
+        EXPECT_TRUE(is_prefix(read("site.lic"), licence.structured));
+        EXPECT_EQ(old_text, read("site.txt"));
+        break;
+      case Output::kText:
+        EXPECT_EQ(eol("Error: Failed to write output file " + path("site.txt") + "\n"),
+                  result.output.substr(0, result.output.find('\n') + 1));
+        EXPECT_EQ(old_text, read("site.bak"));
+        EXPECT_EQ(c.fails_after, static_cast<long long>(read("site.txt").size()));
+        EXPECT_TRUE(is_prefix(read("site.txt"), licence.single_line));
+        EXPECT_EQ(licence.text, read("site.lic"));
+        break;
+      case Output::kStream:
+        // The message itself meets the full output; only the exit code can tell.
+        EXPECT_EQ(c.fails_after, static_cast<long long>(result.output.size()));
+        EXPECT_TRUE(is_prefix(result.output, licence.structured));
+        EXPECT_EQ(licence.text, read("site.lic"));
+        EXPECT_EQ(old_text, read("site.txt"));
+        break;
+    }
+    std::vector<std::string> left = {"out", "site.bak", "site.lic", "site.txt"};
+    if (c.output == Output::kStream) left.erase(left.begin() + 1);
+    EXPECT_EQ(left, files());
+  }
+}
+
+struct ReadCase {
+  const char* name;
+  std::vector<std::string> args;
+  long long fails_after;
+  long long input_size;
+};
+
+const ReadCase kReadCases[] = {
+    {"at the first read", {"/Q", "site.lic"}, 0, 300},
+    {"after a few lines", {"/Q", "site.lic"}, 100, 300},
+    {"in the second block", {"/Q", "site.lic"}, 3 * kMegabyte / 2, 3 * kMegabyte},
+    {"single-line output", {"/Q", "/T", "site.lic"}, 100, 300},
+    {"with a module list file", {"/Q", "/FILE", "site.lic"}, 3 * kMegabyte / 2, 3 * kMegabyte},
+};
+
+TEST_F(FaultInjection, AReadErrorGivesThreeAndWritesNothing) {
+  for (const ReadCase& c : kReadCases) {
+    SCOPED_TRACE(c.name);
+    std::string text = licence_of_size(c.input_size).text;
+    write("site.lic", text);
+    RunResult result =
+        run_with_faults(c.args, "site.lic", {{"VORNALE_FAULT_READ_ERROR_AFTER", c.fails_after}});
+    EXPECT_EQ(3, result.exit_code);
+    EXPECT_EQ(eol("Error: Failed to read input file " + path("site.lic") + "\n"), result.output);
+    EXPECT_EQ(text, read("site.lic"));
+    EXPECT_EQ(std::vector<std::string>{"site.lic"}, files());
+  }
+}
+
+TEST_F(FaultInjection, AReadErrorOnStandardInputGivesThreeAndWritesNothing) {
+  // A folder on standard input: every read of it fails (EISDIR).
+  RunResult result = run_program_with(vornale_path(), folder_, {"/Q", "/FILE"}, "", "", [] {
+    int folder = open(".", O_RDONLY | O_DIRECTORY);
+    dup2(folder, 0);
+  });
+  EXPECT_EQ(3, result.exit_code);
+  EXPECT_EQ(eol("Error: Failed to read input file standard input\n"), result.output);
+  EXPECT_TRUE(files().empty());
+}
+
+TEST_F(FaultInjection, MemoryRunningOutWhileReadingStopsBeforeAnythingIsWritten) {
+  if (kSanitized) GTEST_SKIP() << kSanitizerAllocator;
+  // At once, and in the middle of a large input: past the reader's first block, with
+  // many lines and entries already held.
+  for (long long budget : {0LL, 3 * kMegabyte / 2}) {
+    SCOPED_TRACE(budget);
+    std::string text = licence_of_size(4 * kMegabyte).text;
+    RunResult result = run_out_of_memory({"/Q", "site.lic"}, text, budget);
+    EXPECT_EQ(3, result.exit_code);
+    EXPECT_EQ(eol("Error: Out of memory while reading input file " + path("site.lic") + "\n"),
+              result.output);
+    EXPECT_EQ(text, read("site.lic"));
+    EXPECT_EQ(std::vector<std::string>{"site.lic"}, files());
+  }
+}
+
+TEST_F(FaultInjection, WhereverMemoryRunsOutNoLicenceIsLost) {
+  if (kSanitized) GTEST_SKIP() << kSanitizerAllocator;
+  Licence licence = licence_of_size(kMegabyte);
+  auto run_with = [&](long long budget) {
+    return run_out_of_memory({"/Q", "site.lic"}, licence.text, budget);
+  };
+  // The smallest budget that reads the whole input; with a little more the run gets as
+  // far as sorting, opening the output, taking a block for it, and on to the end.
+  long long reads_not = 0, reads = 64 * kMegabyte;
+  ASSERT_NE(3, run_with(reads).exit_code);
+  while (reads - reads_not > 1) {
+    long long budget = (reads_not + reads) / 2;
+    (run_with(budget).exit_code == 3 ? reads_not : reads) = budget;
+  }
+  for (long long more : {0LL, 1000LL, 100000LL, 200000LL, 400000LL, 600000LL, 2 * kMegabyte}) {
+    SCOPED_TRACE(more);
+    RunResult result = run_with(reads + more);
+    if (result.exit_code == 0) {
+      EXPECT_EQ(licence.structured, read("site.lic"));
+      EXPECT_EQ(licence.text, read("site.bak"));
+    } else {
+      EXPECT_EQ(4, result.exit_code) << result.output;
+      EXPECT_EQ(0u, result.output.find("Error: ")) << result.output;
+      EXPECT_EQ(licence.text, read("site.bak"));
+    }
+  }
+}
+
+TEST_F(FaultInjection, KilledInTheMiddleOfARewriteTheBackupHoldsTheOriginal) {
+  Licence licence = licence_of_size(6 * kMegabyte);
+  write("site.lic", licence.text);
+  const long long written = 5 * kMegabyte / 2;
+  int null_in = open("/dev/null", O_RDONLY);
+  int null_out = open("/dev/null", O_WRONLY);
+  std::string file = path("site.lic");
+  pid_t child = start_program(vornale_path(), folder_, {"/Q", "site.lic"}, null_in, null_out, [&] {
+    preload_fault_library();
+    setenv("VORNALE_FAULT_FILE", file.c_str(), 1);
+    setenv("VORNALE_FAULT_STOP_AFTER", std::to_string(written).c_str(), 1);
+  });
+  close(null_in);
+  close(null_out);
+  int status = 0;
+  waitpid(child, &status, WUNTRACED);
+  ASSERT_TRUE(WIFSTOPPED(status)) << "ended with " << exit_code_of(status);
+  EXPECT_EQ(written, static_cast<long long>(read("site.lic").size()));
+  kill(child, SIGKILL);
+  waitpid(child, &status, 0);
+  EXPECT_EQ(128 + SIGKILL, exit_code_of(status));
+
+  EXPECT_EQ(licence.text, read("site.bak"));
+  EXPECT_EQ(licence.structured.substr(0, written), read("site.lic"));
+  EXPECT_EQ((std::vector<std::string>{"site.bak", "site.lic"}), files());
+}
+
+TEST_F(FaultInjection, KilledAtAnyMomentTheOriginalBytesSurvive) {
+  Licence licence = licence_of_size(6 * kMegabyte);
+  for (int delay_ms : {0, 1, 3, 10, 30, 60, 100, 200}) {
+    SCOPED_TRACE(delay_ms);
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    write("site.lic", licence.text);
+    int null_in = open("/dev/null", O_RDONLY);
+    int null_out = open("/dev/null", O_WRONLY);
+    pid_t child =
+        start_program(vornale_path(), folder_, {"/Q", "site.lic"}, null_in, null_out, [] {});
+    close(null_in);
+    close(null_out);
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    // Before the renaming the input stands; from it on, the backup holds it.
+    if (exists("site.bak")) {
+      EXPECT_EQ(licence.text, read("site.bak"));
+      EXPECT_TRUE(is_prefix(read("site.lic"), licence.structured));
+    } else {
+      EXPECT_EQ(licence.text, read("site.lic"));
+    }
+  }
+}
+
+}  // namespace

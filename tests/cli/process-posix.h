@@ -1,0 +1,25 @@
+// Running the program with the child process prepared by the test: environment, limits,
+// signal dispositions. POSIX only.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/cli/cli_harness.h"
+
+// Starts `program` with `args` in `folder`, standard input and output on `in` and `out`,
+// after calling `in_child` in the new process; does not wait for it.
+pid_t start_program(const std::string& program, const std::string& folder,
+                    const std::vector<std::string>& args, int in, int out,
+                    const std::function<void()>& in_child);
+
+// As run_program, calling `in_child` in the new process just before the program starts.
+RunResult run_program_with(const std::string& program, const std::string& folder,
+                           const std::vector<std::string>& args, const std::string& input,
+                           const std::string& output_path, const std::function<void()>& in_child);
+
+// The exit code of a finished process, or 128 plus the signal that ended it.
+int exit_code_of(int wait_status);

@@ -1,0 +1,226 @@
+// A fault-injection library for the CLI tests, loaded into the program with LD_PRELOAD.
+// It changes nothing unless VORNALE_FAULT_FILE names a file. For that file (matched by
+// the path the program opens it with, through fopen):
+//   VORNALE_FAULT_READ_ERROR_AFTER=n  reads fail (EIO) once n bytes have been read;
+//   VORNALE_FAULT_DISK_FULL_AFTER=n   writes fail (ENOSPC) once n bytes have been
+//                                     written; the write that reaches n writes what fits;
+//   VORNALE_FAULT_STOP_AFTER=n        the process stops itself (SIGSTOP) when n bytes
+//                                     have been written, so that a test can kill it there;
+//   VORNALE_FAULT_MEMORY_AFTER=n      from the opening of the file for reading on, every
+//                                     allocation fails once n more bytes were allocated
+//                                     (not where a sanitizer's allocator comes first).
+#ifndef _GNU_SOURCE
+#define _GNU_SOURCE
+#endif
+#include <dlfcn.h>
+#include <errno.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr long long kNoLimit = -1;
+
+long long limit_from(const char* name) {
+  const char* value = getenv(name);
+  return value && *value ? atoll(value) : kNoLimit;
+}
+
+bool is_fault_file(const char* path) {
+  const char* fault_file = getenv("VORNALE_FAULT_FILE");
+  return fault_file && path && strcmp(fault_file, path) == 0;
+}
+
+// The real file behind a stream handed to the program, with what went through it.
+struct Faulty {
+  FILE* file;
+  long long read = 0;
+  long long written = 0;
+  long long read_error_after;
+  long long disk_full_after;
+  long long stop_after;
+};
+
+long long room_before(long long done, long long limit, size_t wanted) {
+  if (limit == kNoLimit || done + static_cast<long long>(wanted) <= limit) return wanted;
+  return done < limit ? limit - done : 0;
+}
+
+ssize_t faulty_read(void* cookie, char* buffer, size_t size) {
+  auto* f = static_cast<Faulty*>(cookie);
+  size_t allowed = room_before(f->read, f->read_error_after, size);
+  if (allowed == 0 && size > 0) {
+    errno = EIO;
+    return -1;
+  }
+  ssize_t got = read(fileno(f->file), buffer, allowed);
+  if (got > 0) f->read += got;
+  return got;
+}
+
+// Writes all of `size` bytes or reports how many reached the file.
+ssize_t write_fully(int fd, const char* buffer, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t wrote = write(fd, buffer + done, size - done);
+    if (wrote <= 0) break;
+    done += wrote;
+  }
+  return done;
+}
+
+// A short count marks the stream as failed, as a full disk does.
+ssize_t faulty_write(void* cookie, const char* buffer, size_t size) {
+  auto* f = static_cast<Faulty*>(cookie);
+  size_t allowed = room_before(f->written, f->disk_full_after, size);
+  size_t before_stop = room_before(f->written, f->stop_after, allowed);
+  ssize_t wrote = write_fully(fileno(f->file), buffer, before_stop);
+  f->written += wrote;
+  if (f->written == f->stop_after) raise(SIGSTOP);
+  if (static_cast<size_t>(wrote) == before_stop && before_stop < allowed) {
+    ssize_t rest = write_fully(fileno(f->file), buffer + wrote, allowed - wrote);
+    f->written += rest;
+    wrote += rest;
+  }
+  if (static_cast<size_t>(wrote) < size) errno = ENOSPC;
+  return wrote;
+}
+
+int faulty_close(void* cookie) {
+  auto* f = static_cast<Faulty*>(cookie);
+  int result = fclose(f->file);
+  delete f;
+  return result;
+}
+
+FILE* faulty_stream(FILE* file, const char* mode) {
+  auto* f = new Faulty{file,
+                       0,
+                       0,
+                       limit_from("VORNALE_FAULT_READ_ERROR_AFTER"),
+                       limit_from("VORNALE_FAULT_DISK_FULL_AFTER"),
+                       limit_from("VORNALE_FAULT_STOP_AFTER")};
+  cookie_io_functions_t functions = {faulty_read, faulty_write, nullptr, faulty_close};
+  FILE* stream = fopencookie(f, mode, functions);
+  if (!stream) faulty_close(f);
+  return stream;
+}
+
+// Memory ---------------------------------------------------------------------------------
+
+long long memory_left = kNoLimit;  // bytes that may still be allocated; kNoLimit: any
+
+bool may_allocate(size_t size) {
+  if (memory_left == kNoLimit) return true;
+  if (static_cast<long long>(size) > memory_left) {
+    memory_left = 0;  // once memory has run out, it stays out
+    return false;
+  }
+  memory_left -= size;
+  return true;
+}
+
+// dlsym may allocate while the real allocator is being looked up; those few blocks come
+// from here and are never freed.
+alignas(16) char early_blocks[4096];
+size_t early_used = 0;
+
+void* early_block(size_t size) {
+  size = (size + 15) & ~size_t{15};
+  if (early_used + size > sizeof early_blocks) return nullptr;
+  void* block = early_blocks + early_used;
+  early_used += size;
+  return block;
+}
+
+bool is_early(void* block) {
+  return block >= early_blocks && block < early_blocks + sizeof early_blocks;
+}
+
+template <typename Function>
+Function real(const char* name) {
+  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+using Malloc = void* (*)(size_t);
+using Calloc = void* (*)(size_t, size_t);
+using Realloc = void* (*)(void*, size_t);
+using Free = void (*)(void*);
+using Fopen = FILE* (*)(const char*, const char*);
+
+bool looking_up = false;
+
+}  // namespace
+
+extern "C" {
+
+void* malloc(size_t size) {
+  static Malloc real_malloc = nullptr;
+  if (!real_malloc) {
+    if (looking_up) return early_block(size);
+    looking_up = true;
+    real_malloc = real<Malloc>("malloc");
+    looking_up = false;
+  }
+  if (!may_allocate(size)) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  return real_malloc(size);
+}
+
+void* calloc(size_t count, size_t size) {
+  static Calloc real_calloc = nullptr;
+  if (!real_calloc) {
+    if (looking_up) return early_block(count * size);  // early_blocks starts zeroed
+    looking_up = true;
+    real_calloc = real<Calloc>("calloc");
+    looking_up = false;
+  }
+  if (size && count > static_cast<size_t>(-1) / size) return real_calloc(count, size);
+  if (!may_allocate(count * size)) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  return real_calloc(count, size);
+}
+
+void* realloc(void* block, size_t size) {
+  static Realloc real_realloc = real<Realloc>("realloc");
+  if (is_early(block)) {
+    void* moved = malloc(size);
+    size_t available = early_blocks + sizeof early_blocks - static_cast<char*>(block);
+    if (moved) memcpy(moved, block, size < available ? size : available);
+    return moved;
+  }
+  if (!may_allocate(size)) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  return real_realloc(block, size);
+}
+
+void free(void* block) {
+  static Free real_free = real<Free>("free");
+  if (!is_early(block)) real_free(block);
+}
+
+FILE* fopen(const char* path, const char* mode) {
+  static Fopen real_fopen = real<Fopen>("fopen");
+  FILE* file = real_fopen(path, mode);
+  if (!file || !is_fault_file(path)) return file;
+  FILE* stream = faulty_stream(file, mode);
+  // Armed only now, so that the stream itself could still be made.
+  if (stream && mode[0] == 'r') memory_left = limit_from("VORNALE_FAULT_MEMORY_AFTER");
+  return stream;
+}
+
+FILE* fopen64(const char* path, const char* mode) {
+  return fopen(path, mode);
+}
+
+}  // extern "C"
