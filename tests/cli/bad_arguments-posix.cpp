@@ -1,0 +1,159 @@
+// Bad input from the command line: huge arguments, bytes 0x80-0xFF, and input paths that
+// name no ordinary file. Each gives its exit code and message; none crashes or hangs.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/cli/cli_harness.h"
+#include "tests/cli/process-posix.h"
+
+namespace {
+
+const std::string kLicence = "HOST h\r\nLICENSE b x\r\nLICENSE a x\r\n";
+const std::string kSorted = "HOST h\r\nLICENSE a x\r\nLICENSE b x\r\n";
+
+// Close to the longest single argument the kernel passes on (MAX_ARG_STRLEN, 128 KiB).
+const size_t kHuge = 120000;
+
+class BadArguments : public CliTest {
+ protected:
+  // A run that cannot hang the suite: after 30 seconds SIGALRM ends it (exit code 142).
+  RunResult run_bounded(const std::vector<std::string>& args, const std::string& input = "") {
+    return run_program_with(vornale_path(), folder_, args, input, "", [] { alarm(30); });
+  }
+};
+
+struct HugeCase {
+  const char* name;
+  std::vector<std::string> args;
+  int exit_code;
+  std::string output;  // empty: no message
+  std::string sorted_file;
+};
+
+TEST_F(BadArguments, HugeArgumentsAreRefusedOrIgnored) {
+  const std::string huge_name(kHuge, 'n');
+  const std::string huge_high_name(kHuge, '\xe9');
+  const HugeCase cases[] = {
+      {"a huge file name",
+       {"/Q", huge_name},
+       2,
+       "Error: Input file " + huge_name + " not found or can't be opened\n",
+       ""},
+      {"a huge name of bytes 0x80-0xFF",
+       {"/Q", huge_high_name},
+       2,
+       "Error: Input file " + huge_high_name + " not found or can't be opened\n",
+       ""},
+      {"a huge absolute path",
+       {"/Q", "/" + huge_name, "site.lic"},
+       2,
+       "Error: Input file /" + huge_name + " not found or can't be opened\n",
+       ""},
+      {"a huge switch", {"/Q", "-" + huge_name, "site.lic"}, 0, "", "site.lic"},
+      // The name is cut to 260 characters, more than a file name may hold here; the list
+      // file then cannot be made, which the run does not report.
+      {"a huge list file name", {"/Q", "/FILE:" + huge_name, "site.lic"}, 0, "", "site.lic"},
+      {"a huge /FILE word", {"/Q", "/FILE" + huge_name, "site.lic"}, 0, "", "site.lic"},
+  };
+  for (const HugeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    write("site.lic", kLicence);
+    RunResult result = run_bounded(c.args);
+    EXPECT_EQ(c.exit_code, result.exit_code);
+    EXPECT_EQ(eol(c.output), result.output);
+    EXPECT_EQ(c.sorted_file.empty() ? kLicence : kSorted, read("site.lic"));
+    std::filesystem::remove(path("site.bak"));
+    EXPECT_EQ(std::vector<std::string>{"site.lic"}, files());
+  }
+}
+
+TEST_F(BadArguments, ManyArgumentsAreReadOneByOne) {
+  std::vector<std::string> args(20000, "/Q");
+  args.push_back("site.lic");
+  write("site.lic", kLicence);
+  RunResult result = run_bounded(args);
+  EXPECT_EQ(0, result.exit_code);
+  EXPECT_EQ("", result.output);
+  EXPECT_EQ(kSorted, read("site.lic"));
+
+  args.insert(args.end(), 30, "other.lic");
+  result = run_bounded(args);
+  EXPECT_EQ(1, result.exit_code);
+  EXPECT_EQ(eol("Error: Too many parameters: use Vornale /? for help and information\n"),
+            result.output);
+}
+
+TEST_F(BadArguments, BytesAboveSevenBitsPassThroughNamesUnchanged) {
+  // The module key, five bytes from the 13th on, holds two of them and a blank.
+  const std::string licence =
+      "LICENSE abc \xe9\xff"
+      "z9 1.0\r\n";
+  const std::string name = "\xc4\xff\x80 lic.lic";
+  const std::string stem = "\xc4\xff\x80 lic";
+  write(name, licence);
+  RunResult result = run_bounded({"/Q", "-\xd6\xff", "/FILE:\xe9\xfe.txt", name});
+  EXPECT_EQ(0, result.exit_code);
+  EXPECT_EQ("", result.output);
+  EXPECT_EQ(licence, read(name));
+  EXPECT_EQ(licence, read(stem + ".bak"));
+  EXPECT_EQ("Sorted module list for " + path(name) +
+                ":\r\n\xe9\xff"
+                "z9 \r\n1 module(s)\n",
+            read("\xe9\xfe.txt"));
+
+  result = run_bounded({"/Q", "\xff\xfe.lic"});
+  EXPECT_EQ(2, result.exit_code);
+  EXPECT_EQ(eol("Error: Input file " + path("\xff\xfe.lic") + " not found or can't be opened\n"),
+            result.output);
+}
+
+struct NotAFileCase {
+  const char* name;
+  std::string input;  // relative to the folder, or absolute
+  void (*make)(const std::string& at);
+};
+
+// A folder at the input path is covered with the other exit codes.
+const NotAFileCase kNotAFile[] = {
+    {"a FIFO (opening it would wait for a writer)", "pipe.lic",
+     [](const std::string& at) { mkfifo(at.c_str(), 0600); }},
+    {"a dangling symbolic link", "gone.lic",
+     [](const std::string& at) { symlink("nowhere.lic", at.c_str()); }},
+    {"a symbolic link to a folder", "folder.lic",
+     [](const std::string& at) {
+       std::filesystem::create_directory(at + ".d");
+       symlink((at + ".d").c_str(), at.c_str());
+     }},
+    {"a device", "/dev/null", [](const std::string&) {}},
+};
+
+TEST_F(BadArguments, AnInputThatIsNoOrdinaryFileGivesThreeAndTouchesNothing) {
+  for (const NotAFileCase& c : kNotAFile) {
+    SCOPED_TRACE(c.name);
+    std::string input = c.input[0] == '/' ? c.input : path(c.input);
+    c.make(input);
+    std::vector<std::string> before = files();
+    RunResult result = run_bounded({"/Q", input});
+    EXPECT_EQ(3, result.exit_code);
+    EXPECT_EQ(eol("Error: Failed to open input file " + input + "\n"), result.output);
+    EXPECT_EQ(before, files());
+  }
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
+TEST_F(BadArguments, ASymbolicLinkToALicenceFileLeavesItsTargetAlone) {
+  write("real.lic", kLicence);
+  symlink("real.lic", path("link.lic").c_str());
+  RunResult result = run_bounded({"/Q", "link.lic"});
+  EXPECT_EQ(0, result.exit_code);
+  EXPECT_EQ(kSorted, read("link.lic"));
+  EXPECT_EQ(kLicence, read("real.lic"));
+  EXPECT_EQ(kLicence, read("link.bak"));  // the link itself, moved aside
+  EXPECT_TRUE(std::filesystem::is_symlink(path("link.bak")));
+}
+
+}  // namespace
