@@ -25,6 +25,8 @@
 namespace {
 
 constexpr long long kMegabyte = 1 << 20;
+// A run that spins on a fault instead of stopping is ended by SIGALRM (exit code 142).
+constexpr unsigned kMostSeconds = 60;
 
 // A licence file with unique entries in shuffled order, and what each layout makes of it.
 struct Licence {
@@ -86,6 +88,7 @@ class FaultInjection : public CliTest {
                             const std::vector<Fault>& faults, const std::string& input = "") {
     std::string file = path(target);
     return run_program_with(vornale_path(), folder_, args, input, "", [&] {
+      alarm(kMostSeconds);
       preload_fault_library();
       setenv("VORNALE_FAULT_FILE", file.c_str(), 1);
       for (const Fault& fault : faults) {
@@ -162,8 +165,10 @@ TEST_F(FaultInjection, AWriteFailingPartWayGivesFourAndKeepsTheOriginal) {
       result = run_with_faults(args, target, {{"VORNALE_FAULT_DISK_FULL_AFTER", c.fails_after}});
     } else {
       long long limit = c.fails_after;
-      result = run_program_with(vornale_path(), folder_, args, input, path("out"),
-                                [limit] { limit_file_size(limit); });
+      result = run_program_with(vornale_path(), folder_, args, input, path("out"), [limit] {
+        alarm(kMostSeconds);
+        limit_file_size(limit);
+      });
       result.output = read("out");
     }
     EXPECT_EQ(4, result.exit_code);
@@ -231,6 +236,7 @@ TEST_F(FaultInjection, AReadErrorGivesThreeAndWritesNothing) {
 TEST_F(FaultInjection, AReadErrorOnStandardInputGivesThreeAndWritesNothing) {
   // A folder on standard input: every read of it fails (EISDIR).
   RunResult result = run_program_with(vornale_path(), folder_, {"/Q", "/FILE"}, "", "", [] {
+    alarm(kMostSeconds);
     int folder = open(".", O_RDONLY | O_DIRECTORY);
     dup2(folder, 0);
   });
