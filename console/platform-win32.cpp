@@ -1,9 +1,12 @@
-// The console primitives on the Windows console API and the runtime's conio.
+// The console primitives on the Windows console API; keys from its input records, direct
+// console output through the runtime's conio.
 #include <conio.h>
 #include <windows.h>
 
 #include <cstdio>
+#include <utility>
 
+#include "console/key_event_codes.h"
 #include "console/platform.h"
 
 namespace {
@@ -14,6 +17,36 @@ HANDLE output_handle() {
 
 bool buffer_info(CONSOLE_SCREEN_BUFFER_INFO* info) {
   return GetConsoleScreenBufferInfo(output_handle(), info) != 0;
+}
+
+// The second code of a two-code key, until it is read; -1 for none.
+int pending_code = -1;
+
+// The console's keyboard, also while standard input is redirected; opened on first use
+// and again while it can't be.
+HANDLE keyboard_handle() {
+  static HANDLE keyboard = INVALID_HANDLE_VALUE;
+  if (keyboard == INVALID_HANDLE_VALUE)
+    keyboard = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  return keyboard;
+}
+
+// Wine's console, reading a terminal, marks no key as enhanced; a terminal's cursor keys
+// are those of the grey block.
+bool running_on_wine() {
+  static const bool wine =
+      GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+  return wine;
+}
+
+// The key codes of an input record: none for events other than keys.
+KeyCodes record_codes(const INPUT_RECORD& record) {
+  if (record.EventType != KEY_EVENT) return KeyCodes{0, {0, 0}};
+  const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+  KeyEvent event{key.bKeyDown != 0, key.wVirtualKeyCode,
+                 static_cast<unsigned char>(key.uChar.AsciiChar), key.dwControlKeyState};
+  return key_event_codes(event, running_on_wine());
 }
 
 }  // namespace
@@ -80,22 +113,39 @@ void platform_clear_icons(const char* title) {
 }
 
 bool platform_keyboard() {
-  HANDLE input =
-      CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                  nullptr, OPEN_EXISTING, 0, nullptr);
-  if (input == INVALID_HANDLE_VALUE) return false;
   DWORD mode = 0;
-  bool console = GetConsoleMode(input, &mode) != 0;
-  CloseHandle(input);
-  return console;
+  return GetConsoleMode(keyboard_handle(), &mode) != 0;
 }
 
 bool platform_key_waiting() {
-  return _kbhit() != 0;
+  if (pending_code >= 0) return true;
+  HANDLE keyboard = keyboard_handle();
+  INPUT_RECORD record;
+  DWORD count = 0;
+  // Peeking, unlike counting the events, also makes Wine's console read its terminal.
+  while (PeekConsoleInputA(keyboard, &record, 1, &count) && count == 1) {
+    if (record_codes(record).count > 0) return true;
+    ReadConsoleInputA(keyboard, &record, 1, &count);
+  }
+  return false;
 }
 
 int platform_read_key() {
-  return _getch();
+  if (pending_code >= 0) return std::exchange(pending_code, -1);
+  HANDLE keyboard = keyboard_handle();
+  DWORD mode = 0;
+  if (!GetConsoleMode(keyboard, &mode)) return -1;
+  // Ctrl+C is a key like any other while the read waits.
+  SetConsoleMode(keyboard, mode & ~ENABLE_PROCESSED_INPUT);
+  KeyCodes codes{0, {0, 0}};
+  INPUT_RECORD record;
+  DWORD count = 0;
+  while (codes.count == 0 && ReadConsoleInputA(keyboard, &record, 1, &count) && count == 1)
+    codes = record_codes(record);
+  SetConsoleMode(keyboard, mode);
+  if (codes.count == 0) return -1;
+  if (codes.count == 2) pending_code = codes.codes[1];
+  return codes.codes[0];
 }
 
 void platform_console_print(const char* text) {
