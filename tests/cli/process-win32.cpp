@@ -33,7 +33,10 @@ std::string quoted(const std::string& arg) {
 // The program's own name is taken up to the next quote, without escapes.
 std::string command_line(const std::string& program, const std::vector<std::string>& args) {
   std::string line = "\"" + program + "\"";
-  for (const std::string& arg : args) line += " " + quoted(arg);
+  for (const std::string& arg : args) {
+    line += ' ';
+    line += quoted(arg);
+  }
   return line;
 }
 
