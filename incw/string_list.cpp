@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "incw/ascii_case.h"
+
 namespace {
 
 // Slots the array of a list of `count` strings holds: the next power of two. It follows
@@ -88,10 +90,6 @@ void free_list(char*** list, int count) {
 }
 
 namespace {
-
-unsigned fold_letter(unsigned char byte) {
-  return byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte;
-}
 
 unsigned sort_byte(unsigned char byte, bool nocase) {
   return nocase ? fold_letter(byte) : byte;

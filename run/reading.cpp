@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "incw/ascii_case.h"
 #include "incw/owned_strings.h"
 #include "incw/string_list.h"
 #include "run/filesystem.h"
@@ -33,13 +34,9 @@ int stream_number(FILE* stream) {
   return static_cast<int32_t>(reinterpret_cast<intptr_t>(stream));
 }
 
+// "LICENSE " in any letter case, the blank included, opens an entry.
 bool is_licence_line(const char* line) {
-  const char word[] = "license ";
-  for (int i = 0; word[i]; i++) {
-    char c = line[i] >= 'A' && line[i] <= 'Z' ? line[i] + ('a' - 'A') : line[i];
-    if (c != word[i]) return false;
-  }
-  return true;
+  return equal_nocase(line, "LICENSE ", 8);
 }
 
 // Appends a copy of `text` to a list; false when memory ran out.

@@ -6,6 +6,7 @@
 
 #include "console/banner.h"
 #include "console/help_pager.h"
+#include "incw/ascii_case.h"
 #include "incw/owned_strings.h"
 #include "run/filesystem.h"
 #include "run/paths.h"
@@ -13,19 +14,6 @@
 namespace {
 
 const char kHint[] = ": use Vornale /? for help and information\n";
-
-// Letter case is folded for A-Z only, whatever the locale.
-int fold(unsigned char c) {
-  return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
-}
-
-bool equal_nocase(const char* a, const char* b, size_t count) {
-  for (size_t i = 0; i < count; i++) {
-    if (fold(a[i]) != fold(b[i])) return false;
-    if (!a[i]) return true;
-  }
-  return true;
-}
 
 bool whole_nocase(const char* arg, const char* word) {
   return equal_nocase(arg, word, strlen(word) + 1);
