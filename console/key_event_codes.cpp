@@ -4,13 +4,7 @@
 
 namespace {
 
-// Control-key state bits of a console key event.
-constexpr unsigned right_alt = 0x0001;
-constexpr unsigned left_alt = 0x0002;
-constexpr unsigned right_ctrl = 0x0004;
-constexpr unsigned left_ctrl = 0x0008;
-constexpr unsigned shift = 0x0010;
-constexpr unsigned enhanced = 0x0100;
+using namespace control_key;
 
 constexpr int virtual_key_escape = 0x1B;
 constexpr int code_escape = 27;

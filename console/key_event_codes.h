@@ -4,6 +4,17 @@
 // the console's own numbers, free of any console, so every build can test it.
 #pragma once
 
+// Bits of a key event's control-key state, as the console reports them.
+namespace control_key {
+constexpr unsigned right_alt = 0x0001;
+constexpr unsigned left_alt = 0x0002;
+constexpr unsigned right_ctrl = 0x0004;
+constexpr unsigned left_ctrl = 0x0008;
+constexpr unsigned shift = 0x0010;
+constexpr unsigned num_lock = 0x0020;
+constexpr unsigned enhanced = 0x0100;  // a key of the grey block, not the keypad
+}  // namespace control_key
+
 // One key event of the console input.
 struct KeyEvent {
   bool key_down;

@@ -7,14 +7,9 @@
 
 namespace {
 
-// Control-key state bits and virtual keys as the console reports them.
-constexpr unsigned right_alt = 0x0001;
-constexpr unsigned left_alt = 0x0002;
-constexpr unsigned right_ctrl = 0x0004;
-constexpr unsigned left_ctrl = 0x0008;
-constexpr unsigned shift = 0x0010;
-constexpr unsigned num_lock = 0x0020;
-constexpr unsigned enhanced = 0x0100;
+using namespace control_key;
+
+// Virtual keys as the console reports them.
 
 constexpr int vk_return = 0x0D;
 constexpr int vk_shift = 0x10;
