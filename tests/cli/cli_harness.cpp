@@ -14,14 +14,32 @@ std::string vornale_path() {
   return (fs::path(executable_folder()) / (kWindows ? "vornale.exe" : "vornale")).string();
 }
 
+namespace {
+
+// Removed when the process that made it ends; a child forked by a death test leaves it.
+struct ScratchRoot {
+  std::string path = make_unique_folder("vornale-tests-");
+  long owner = current_process_id();
+  ~ScratchRoot() {
+    std::error_code ignored;
+    if (current_process_id() == owner) fs::remove_all(path, ignored);
+  }
+};
+
+}  // namespace
+
+std::string scratch_root() {
+  static const ScratchRoot root;
+  return root.path;
+}
+
 void CliTest::SetUp() {
   static std::atomic<int> counter{0};
   const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = std::string(info->test_suite_name()) + "." + info->name();
   std::replace_if(
       name.begin(), name.end(), [](char c) { return !isalnum(c) && c != '.'; }, '_');
-  fs::path folder =
-      fs::temp_directory_path() / "vornale-tests" / (name + "-" + std::to_string(counter++));
+  fs::path folder = fs::path(scratch_root()) / (name + "-" + std::to_string(counter++));
   fs::remove_all(folder);
   fs::create_directories(folder);
   folder_ = folder.string();

@@ -20,6 +20,16 @@ RunResult run_program(const std::string& program, const std::string& folder,
 // The folder that holds the test executable (and the program beside it).
 std::string executable_folder();
 
+// A new, empty folder of this process's own under the system's temporary folder, named
+// from `prefix`: two test runs on one machine never share one. Platform-specific.
+std::string make_unique_folder(const std::string& prefix);
+
+// The running process's id. Platform-specific.
+long current_process_id();
+
+// This test process's own scratch folder, made on first use and removed at exit.
+std::string scratch_root();
+
 // The built program's path.
 std::string vornale_path();
 

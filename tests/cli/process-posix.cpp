@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "tests/cli/process-posix.h"
@@ -81,4 +82,17 @@ RunResult run_program(const std::string& program, const std::string& folder,
 
 std::string executable_folder() {
   return std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+}
+
+std::string make_unique_folder(const std::string& prefix) {
+  std::string name = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
+  if (!mkdtemp(name.data())) {
+    perror("cannot make a scratch folder");
+    abort();
+  }
+  return name;
+}
+
+long current_process_id() {
+  return getpid();
 }

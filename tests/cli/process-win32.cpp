@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "tests/cli/cli_harness.h"
@@ -116,4 +118,23 @@ std::string executable_folder() {
   DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
   std::string folder(path, length);
   return folder.substr(0, folder.find_last_of("\\/"));
+}
+
+std::string make_unique_folder(const std::string& prefix) {
+  char temp[MAX_PATH + 1];
+  DWORD length = GetTempPathA(sizeof temp, temp);
+  // CreateDirectory fails on a name that exists, so the first one it makes is ours.
+  for (unsigned attempt = 0;; attempt++) {
+    std::string folder = std::string(temp, length) + prefix +
+                         std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt);
+    if (CreateDirectoryA(folder.c_str(), nullptr)) return folder;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) {
+      fprintf(stderr, "cannot make a scratch folder %s\n", folder.c_str());
+      abort();
+    }
+  }
+}
+
+long current_process_id() {
+  return static_cast<long>(GetCurrentProcessId());
 }

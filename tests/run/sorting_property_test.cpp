@@ -15,6 +15,7 @@
 #include "run/output.h"
 #include "run/reading.h"
 #include "run/settings.h"
+#include "tests/cli/cli_harness.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ std::vector<std::string> folded_entries(const std::string& text) {
 class SortingProperties : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / "vornale-tests" / "properties";
+    folder_ = fs::path(scratch_root()) / "properties";
     fs::create_directories(folder_);
   }
   void TearDown() override { fs::remove_all(folder_); }
