@@ -19,3 +19,7 @@ void show_banner(int banner_attr, int normal_fg, int normal_bg) {
   set_text_attr(normal_fg | normal_bg);
   console_printf("\n\n");
 }
+
+void print_plain_banner(FILE* stream) {
+  fprintf(stream, "%-79s\n\n", banner_text);
+}

@@ -98,8 +98,11 @@ void print_line(const Pager& pager, int i) {
   console_printf("\n");
 }
 
+// Each line carries its own CR LF, which a text-mode stream would turn into CR CR LF.
 void print_plain() {
+  set_output_raw(true);
   for (int i = 0; i < help_line_count; i++) console_printf("%s\r\n", help_text[i]);
+  set_output_raw(false);
 }
 
 // Esc: blanks the prompt's row, leaving the text above it on the screen.

@@ -1,10 +1,13 @@
-// The help screen's text, one entry a line.
+// The help screen's text, one entry a line; the platform's own lines come from its
+// wording file.
 #include "console/help_text.h"
+
+#include "console/help_wording.h"
 
 const char* const help_text[help_line_count] = {
     "           Vornale v1.01 Copyright Vornale developers 12-Dec-2026",                // 0
     "",                                                                                 // 1
-    " Windows console mode RLM licence (LIC) text file sorter utility",                 // 2
+    help_mode_line,                                                                     // 2
     " Please read all of this help screen before using on live data",                   // 3
     "",                                                                                 // 4
     " RLM licences may be produced with modules in random order by software",           // 5
@@ -23,11 +26,11 @@ const char* const help_text[help_line_count] = {
     "",                                                                                 // 18
     " Examples",                                                                        // 19
     " --------",                                                                        // 20
-    " Vornale.exe my-rlm-licence.lic /q",                                               // 21
-    " Vornale.exe my-rlm-licence.lic /list /file",                                      // 22
-    " type my-rlm-licence.lic | Vornale.exe /q",                                        // 23
-    " type my-rlm-licence.lic | Vornale.exe /q > sorted.lic",                           // 24
-    " Vornale.exe /q   (paste or type details to the console and end with CTRL+Z)",     // 25
+    help_example_file,                                                                  // 21
+    help_example_list,                                                                  // 22
+    help_example_pipe,                                                                  // 23
+    help_example_redirect,                                                              // 24
+    help_example_typed,                                                                 // 25
     "",                                                                                 // 26
     " Switches",                                                                        // 27
     " --------",                                                                        // 28

@@ -24,6 +24,9 @@ void set_stdout_raw(bool) {
   fflush(stdout);
 }
 
+// Standard input has no text mode here, and a terminal ends typed input at Ctrl+D itself.
+void set_stdin_raw_unless_console() {}
+
 bool is_regular_file(const char* path) {
   struct stat status;
   return stat(path, &status) == 0 && S_ISREG(status.st_mode);

@@ -23,6 +23,12 @@ void set_stdout_raw(bool raw) {
   _setmode(_fileno(stdout), raw ? _O_BINARY : _O_TEXT);
 }
 
+// In text mode a 0x1A byte ends the input; only a typist means it so.
+void set_stdin_raw_unless_console() {
+  DWORD mode = 0;
+  if (!GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode)) _setmode(_fileno(stdin), _O_BINARY);
+}
+
 bool is_regular_file(const char* path) {
   DWORD attributes = GetFileAttributesA(path);
   return attributes != INVALID_FILE_ATTRIBUTES &&

@@ -15,5 +15,9 @@ void rename_file(const char* from, const char* to);
 // licence text reaches it exactly as a file receives it. Flushes it first.
 void set_stdout_raw(bool raw);
 
+// Makes standard input give its bytes unchanged, as a file's are read, unless it is a
+// console: there typed input keeps the platform's own end of input (Ctrl+Z on Windows).
+void set_stdin_raw_unless_console();
+
 // True when `path` is, or links to, an ordinary file: not a folder, device or pipe.
 bool is_regular_file(const char* path);

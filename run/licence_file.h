@@ -13,3 +13,6 @@ struct LicenceFile {
   int module_count = 0;
   int32_t licence_count = 0;  // LICENSE lines read
 };
+
+// Frees the lists of `licence` and empties it for the next input.
+void forget_licence(LicenceFile* licence);

@@ -7,6 +7,7 @@
 #include "run/block_writer.h"
 #include "run/filesystem.h"
 #include "run/licence_writer.h"
+#include "run/messages.h"
 #include "run/module_list.h"
 
 namespace {
@@ -14,22 +15,22 @@ namespace {
 using Layout = void (*)(BlockWriter*, const LicenceFile&);
 
 int write_failed(const char* name) {
-  printf("Error: Failed to write output file %s\n", name);
+  message("Error: Failed to write output file %s\n", name);
   return 4;
 }
 
 void print_completion(const RunSettings& s, const LicenceFile& licence) {
   if (!s.verbose) return;
-  if (licence.entry_count > 0) printf(" * Completed succcessfully - ");
-  printf("%li licence module(s) read, %li written\n", static_cast<long>(licence.licence_count),
-         static_cast<long>(licence.entry_count));
+  if (licence.entry_count > 0) message(" * Completed succcessfully - ");
+  message("%li licence module(s) read, %li written\n", static_cast<long>(licence.licence_count),
+          static_cast<long>(licence.entry_count));
 }
 
 // Writes the layout to a new file at `path`; returns kGoOn or the exit code.
 int write_file(const char* path, Layout layout, const LicenceFile& licence) {
   FILE* file = fopen(path, "wb");
   if (!file) {
-    printf("Error: Failed to open output file %s\n", path);
+    message("Error: Failed to open output file %s\n", path);
     return 4;
   }
   BlockWriter out(file);
@@ -56,8 +57,8 @@ int write_single_line_file(const RunSettings& s, const LicenceFile& licence) {
   if (status == kGoOn) status = write_file(s.text_file, write_single_line, licence);
   if (status != kGoOn) return status;
   if (s.verbose) {
-    printf(" * Completed succcessfully - %li line(s) written\n",
-           static_cast<long>(licence.header_count) + licence.entry_count);
+    message(" * Completed succcessfully - %li line(s) written\n",
+            static_cast<long>(licence.header_count) + licence.entry_count);
   }
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "run/filesystem.h"
 #include "run/heap_hint.h"
 #include "run/line_reader.h"
+#include "run/messages.h"
 
 namespace {
 
@@ -106,32 +107,33 @@ LineReader::Result read_lines(Reading& r, FILE* stream) {
 int report_failure(const RunSettings& s, LineReader::Result result) {
   const char* name = input_name(s);
   if (result == LineReader::Result::kNulByte) {
-    printf("Error: Input file %s is not a text file\n", name);
+    message("Error: Input file %s is not a text file\n", name);
   } else if (result == LineReader::Result::kReadError) {
-    printf("Error: Failed to read input file %s\n", name);
+    message("Error: Failed to read input file %s\n", name);
   } else {
-    printf("Error: Out of memory while reading input file %s\n", name);
+    message("Error: Out of memory while reading input file %s\n", name);
   }
   return 3;
 }
 
 int open_input(const RunSettings& s, FILE** stream) {
   if (s.processing_stdin) {
+    set_stdin_raw_unless_console();
     *stream = stdin;
     return kGoOn;
   }
   if (!path_exists(s.input_file)) {
-    printf("Error: Input file %s not found or can't be opened\n", s.input_file);
+    message("Error: Input file %s not found or can't be opened\n", s.input_file);
     return 2;
   }
   if (s.debug) printf("Opening file %s\nBackup file  %s\n", s.input_file, s.backup_file);
-  if (s.verbose) printf(" * Processing %s ...\n", s.input_file);
+  if (s.verbose) message(" * Processing %s ...\n", s.input_file);
   if (s.debug) printf("DEBUG: Reading from file %s\n", s.input_file);
   // Only an ordinary file can be read, renamed and rewritten: opening a pipe could wait
   // forever, and a device must never be renamed.
   *stream = is_regular_file(s.input_file) ? fopen(s.input_file, "rb") : nullptr;
   if (!*stream) {
-    printf("Error: Failed to open input file %s\n", s.input_file);
+    message("Error: Failed to open input file %s\n", s.input_file);
     return 3;
   }
   return kGoOn;

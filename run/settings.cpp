@@ -9,6 +9,7 @@
 #include "incw/ascii_case.h"
 #include "incw/owned_strings.h"
 #include "run/filesystem.h"
+#include "run/messages.h"
 #include "run/paths.h"
 
 namespace {
@@ -39,7 +40,10 @@ void quiet(RunSettings* s, const char*) {
 void list_modules_to_file(RunSettings* s, const char* arg) {
   s->list_modules_to_file = 1;
   // The sixth character (':' or '=' by habit) is skipped whatever it is.
-  if (arg[5] && arg[6]) copystr(s->list_file, arg + 6, kPathLength);
+  if (arg[5] && arg[6]) {
+    copystr(s->list_file, arg + 6, kPathLength);
+    s->list_file_named = 1;
+  }
 }
 
 enum class Match { kWholeExact, kWholeNoCase, kPrefixNoCase };
@@ -54,6 +58,7 @@ struct SwitchRow {
 const SwitchRow kSwitches[] = {
     {"/?", Match::kWholeExact, show_the_help},
     {"/H", Match::kWholeNoCase, show_the_help},
+    {"/-HELP", Match::kWholeNoCase, show_the_help},  // --help, its first '-' made '/'
     {"/TAB", Match::kWholeNoCase, accept_and_ignore},
     {"/T", Match::kWholeNoCase, choose_text_output},
     {"/NOSORT", Match::kWholeNoCase, keep_input_order},
@@ -94,6 +99,14 @@ std::vector<bool> pre_scan(int argc, char** argv, RunSettings* s) {
   return typed_with_dash;
 }
 
+// --version answers wherever it stands, before anything else is looked at.
+bool asks_for_version(int argc, char** argv) {
+  for (int i = 1; i < argc; i++) {
+    if (whole_nocase(argv[i], "--version")) return true;
+  }
+  return false;
+}
+
 int read_arguments(int argc, char** argv, RunSettings* s) {
   std::vector<bool> typed_with_dash = pre_scan(argc, argv, s);
   for (int i = 1; i < argc; i++) {
@@ -102,7 +115,7 @@ int read_arguments(int argc, char** argv, RunSettings* s) {
     if (s->debug) printf("Checking argv[%i]=(%s)\n", i, arg);
     if (names_a_file(arg, typed_with_dash[i])) {
       if (s->args >= kMaxFileParams) {
-        printf("Error: Too many parameters%s", kHint);
+        message("Error: Too many parameters%s", kHint);
         return 1;
       }
       s->file_params[s->args++] = arg;
@@ -122,18 +135,18 @@ bool derive(const RunSettings& s, const char* suffix, char* field) {
   return true;
 }
 
-// An input whose paths cannot be held in full is refused before anything is touched,
-// since cut paths would name other files.
-int derive_paths(RunSettings* s) {
-  const char* typed = s->file_params[0];
+// The paths of input number `index`. An input whose paths cannot be held in full is
+// refused, since cut paths would name other files.
+int derive_paths(RunSettings* s, int index) {
+  const char* typed = s->file_params[index];
   full_path(typed, s->input_file);
   bool fits = !*typed || *s->input_file;
   fits = fits && derive(*s, ".bak", s->backup_file) && derive(*s, ".txt", s->text_file);
-  if (fits && s->list_modules_to_file && !*s->list_file) {
+  if (fits && s->list_modules_to_file && !s->list_file_named) {
     fits = derive(*s, "-list.txt", s->list_file);
   }
   if (!fits) {
-    printf("Error: Input file %s not found or can't be opened\n", typed);
+    message("Error: Input file %s not found or can't be opened\n", typed);
     return 2;
   }
   return kGoOn;
@@ -147,7 +160,7 @@ int check_list_file(const RunSettings& s) {
   full_path(s.list_file, list_path);
   for (const char* path : {s.input_file, s.backup_file, s.text_file}) {
     if (*list_path && same_path(list_path, path)) {
-      printf("Error: List file %s would overwrite %s\n", s.list_file, path);
+      message("Error: List file %s would overwrite %s\n", s.list_file, path);
       return 1;
     }
   }
@@ -171,26 +184,86 @@ void print_settings(const RunSettings& s) {
   printf("-----------------------------------\n");
 }
 
+// One input must not be a file that another input's run replaces or deletes: the input
+// itself, its backup or its text file. Its licence would be gone before its turn.
+int check_inputs_apart(const RunSettings& earlier, const RunSettings& later) {
+  for (const RunSettings* run : {&earlier, &later}) {
+    const RunSettings& other = run == &earlier ? later : earlier;
+    for (const char* path : {run->input_file, run->backup_file, run->text_file}) {
+      if (same_path(other.input_file, path)) {
+        message("Error: Input file %s would be overwritten by the run of %s\n", other.input_file,
+                run->input_file);
+        return 1;
+      }
+    }
+  }
+  return kGoOn;
+}
+
+// Every input's paths, and no list file of the run (the named one, or each input's own)
+// on an input, backup or text file of any input: all before the first file is touched.
+int check_every_input(const RunSettings& s) {
+  std::vector<RunSettings> inputs(s.args, s);
+  for (int i = 0; i < s.args; i++) {
+    int status = derive_paths(&inputs[i], i);
+    for (int j = 0; j < i && status == kGoOn; j++)
+      status = check_inputs_apart(inputs[j], inputs[i]);
+    if (status != kGoOn) return status;
+  }
+  for (const RunSettings& lister : inputs) {
+    for (const RunSettings& input : inputs) {
+      RunSettings pair = input;
+      copystr(pair.list_file, lister.list_file, kPathLength);
+      int status = check_list_file(pair);
+      if (status != kGoOn) return status;
+    }
+  }
+  return kGoOn;
+}
+
+void delete_old_list(const RunSettings& s) {
+  if (s.list_modules_to_file && *s.list_file) delete_file(s.list_file);
+}
+
 }  // namespace
 
 int read_settings(int argc, char** argv, RunSettings* s) {
+  if (asks_for_version(argc, argv)) {
+    printf("%s\n", version_line);
+    return 0;
+  }
   int status = read_arguments(argc, argv, s);
   if (status != kGoOn) return status;
+  choose_message_stream(s->args == 0);
   if (s->verbose) {
-    show_banner(0x40, 7, 0);
-    printf(" * Sorting RLM licence%s", kHint);
+    show_run_banner();
+    message(" * Sorting RLM licence%s", kHint);
   }
   if (s->debug) printf("Checking args\n");
 
   if (s->args == 0) {
     s->processing_stdin = 1;
     if (!*s->list_file) copystr(s->list_file, "module-list.txt", kPathLength);
-  } else {
-    status = derive_paths(s);
-    if (status == kGoOn) status = check_list_file(*s);
-    if (status != kGoOn) return status;
+    delete_old_list(*s);
+    return kGoOn;
   }
-  if (s->list_modules_to_file && *s->list_file) delete_file(s->list_file);
+  status = check_every_input(*s);
+  if (status != kGoOn) return status;
+  // A named list file collects every input's section, so only this run starts it anew.
+  if (s->list_file_named) delete_old_list(*s);
+  return kGoOn;
+}
+
+int input_count(const RunSettings& s) {
+  return s.processing_stdin ? 1 : s.args;
+}
+
+int choose_input(RunSettings* s, int index) {
+  if (!s->processing_stdin) {
+    int status = derive_paths(s, index);
+    if (status != kGoOn) return status;
+    if (!s->list_file_named) delete_old_list(*s);
+  }
   if (s->debug) print_settings(*s);
   return kGoOn;
 }

@@ -9,10 +9,12 @@
 struct RunResult {
   int exit_code = -1;
   std::string output;  // everything written to standard output, byte for byte
+  std::string errors;  // everything written to standard error, byte for byte
 };
 
 // Runs `program` with `args` in `folder`, `input` on standard input, standard output
-// captured, or sent to the file `output_path` when that is not empty. Platform-specific.
+// captured, or sent to the file `output_path` when that is not empty, standard error
+// captured. Platform-specific.
 RunResult run_program(const std::string& program, const std::string& folder,
                       const std::vector<std::string>& args, const std::string& input,
                       const std::string& output_path = "");

@@ -47,7 +47,8 @@ TEST_F(ExitCodes, InputHoldingANulByteIsNotTextAndGivesThree) {
 
   result = run({"/Q"}, std::string("LICENSE a\0b\r\n", 13));
   EXPECT_EQ(3, result.exit_code);
-  EXPECT_EQ(eol("Error: Input file standard input is not a text file\n"), result.output);
+  EXPECT_EQ("", result.output);
+  EXPECT_EQ(eol("Error: Input file standard input is not a text file\n"), result.errors);
 }
 
 TEST_F(ExitCodes, AnOutputThatCannotBeCreatedGivesFour) {

@@ -241,7 +241,7 @@ TEST_F(FaultInjection, AReadErrorOnStandardInputGivesThreeAndWritesNothing) {
     dup2(folder, 0);
   });
   EXPECT_EQ(3, result.exit_code);
-  EXPECT_EQ(eol("Error: Failed to read input file standard input\n"), result.output);
+  EXPECT_EQ(eol("Error: Failed to read input file standard input\n"), result.errors);
   EXPECT_TRUE(files().empty());
 }
 

@@ -38,11 +38,12 @@ std::string read_all(int fd) {
 
 pid_t start_program(const std::string& program, const std::string& folder,
                     const std::vector<std::string>& args, int in, int out,
-                    const std::function<void()>& in_child) {
+                    const std::function<void()>& in_child, int err) {
   pid_t child = fork();
   if (child == 0) {
     dup2(in, 0);
     dup2(out, 1);
+    if (err >= 0) dup2(err, 2);
     if (chdir(folder.c_str()) != 0) _exit(127);
     in_child();
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
@@ -63,14 +64,17 @@ RunResult run_program_with(const std::string& program, const std::string& folder
                            const std::string& output_path, const std::function<void()>& in_child) {
   int in = temporary_file(input);
   int out = output_path.empty() ? temporary_file("") : open(output_path.c_str(), O_WRONLY);
-  pid_t child = start_program(program, folder, args, in, out, in_child);
+  int err = temporary_file("");
+  pid_t child = start_program(program, folder, args, in, out, in_child, err);
   int status = 0;
   waitpid(child, &status, 0);
   RunResult result;
   result.exit_code = exit_code_of(status);
   if (output_path.empty()) result.output = read_all(out);
+  result.errors = read_all(err);
   close(in);
   close(out);
+  close(err);
   return result;
 }
 

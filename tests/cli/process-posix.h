@@ -10,11 +10,12 @@
 
 #include "tests/cli/cli_harness.h"
 
-// Starts `program` with `args` in `folder`, standard input and output on `in` and `out`,
-// after calling `in_child` in the new process; does not wait for it.
+// Starts `program` with `args` in `folder`, standard input, output and error on `in`,
+// `out` and `err` (-1: the test's own standard error), after calling `in_child` in the new
+// process; does not wait for it.
 pid_t start_program(const std::string& program, const std::string& folder,
                     const std::vector<std::string>& args, int in, int out,
-                    const std::function<void()>& in_child);
+                    const std::function<void()>& in_child, int err = -1);
 
 // As run_program, calling `in_child` in the new process just before the program starts.
 RunResult run_program_with(const std::string& program, const std::string& folder,

@@ -77,13 +77,13 @@ std::string read_all(HANDLE file) {
 
 // Starts the program and waits for its exit code; -1 when it could not be started.
 int run_to_exit(const std::string& program, const std::string& folder,
-                const std::vector<std::string>& args, HANDLE in, HANDLE out) {
+                const std::vector<std::string>& args, HANDLE in, HANDLE out, HANDLE err) {
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = in;
   startup.hStdOutput = out;
-  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  startup.hStdError = err;
   PROCESS_INFORMATION process = {};
   std::string line = command_line(program, args);
   if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
@@ -105,11 +105,14 @@ RunResult run_program(const std::string& program, const std::string& folder,
                       const std::string& output_path) {
   HANDLE in = temporary_file(input);
   HANDLE out = output_path.empty() ? temporary_file("") : existing_file_for_writing(output_path);
+  HANDLE err = temporary_file("");
   RunResult result;
-  result.exit_code = run_to_exit(program, folder, args, in, out);
+  result.exit_code = run_to_exit(program, folder, args, in, out, err);
   if (output_path.empty()) result.output = read_all(out);
+  result.errors = read_all(err);
   CloseHandle(in);
   CloseHandle(out);
+  CloseHandle(err);
   return result;
 }
 

@@ -109,10 +109,13 @@ TEST_F(SettingsCli, QuietAfterTheFileNameStillSilencesTheBanner) {
 }
 
 TEST_F(SettingsCli, ThirtyFileParametersAreAcceptedAndTheThirtyFirstRefused) {
-  write("lic.lic", "HOST x\r\n");
-  std::vector<std::string> args{"/Q", "lic.lic"};
-  for (int i = 2; i <= 30; i++) args.push_back("extra" + std::to_string(i));
+  std::vector<std::string> args{"/Q"};
+  for (int i = 1; i <= 30; i++) {
+    args.push_back("lic" + std::to_string(i) + ".lic");
+    write(args.back(), "HOST x\r\n");
+  }
   EXPECT_EQ(0, run(args).exit_code);
+  EXPECT_TRUE(exists("lic30.bak"));
 
   args.push_back("extra31");
   args.push_back("/?");

@@ -101,12 +101,6 @@ TEST_F(SortingCli, StreamModeWritesTheSortedTextToStandardOutput) {
   EXPECT_EQ(0, quiet.exit_code);
   EXPECT_EQ(kSorted, quiet.output);
   EXPECT_EQ(std::vector<std::string>{}, files());
-
-  RunResult loud = run({}, kUnsorted);
-  std::string head = eol(" * Sorting RLM licence: use Vornale /? for help and information\n");
-  std::string done = eol(" * Completed succcessfully - 3 licence module(s) read, 3 written\n");
-  EXPECT_EQ(0, loud.exit_code);
-  EXPECT_NE(std::string::npos, loud.output.find(head + kSorted + done)) << loud.output;
 }
 
 TEST_F(SortingCli, ListPrintsTheKeysWhileReadingAheadOfTheText) {
@@ -187,11 +181,11 @@ TEST_F(SortingCli, LinesAreReadWhateverTheirEnds) {
   }
 }
 
-TEST_F(SortingCli, CtrlZEndsStandardInputOnWindowsButNotAFile) {
-  // Standard input is the platform's text-mode stream, which on Windows ends at a Ctrl+Z
-  // byte; files are read as bytes everywhere.
+TEST_F(SortingCli, ACtrlZByteIsTextInPipedInputAndInAFile) {
+  // Only a typist at the Windows console ends input with Ctrl+Z; piped and redirected
+  // input is read as bytes, as files are.
   std::string input = crlf({"HOST h", "\x1aISV i", "LICENSE a"});
-  EXPECT_EQ(kWindows ? crlf({"HOST h"}) : input, run({"/Q"}, input).output);
+  EXPECT_EQ(input, run({"/Q"}, input).output);
   write("site.lic", input);
   EXPECT_EQ(0, run({"/Q", "site.lic"}).exit_code);
   EXPECT_EQ(input, read("site.lic"));

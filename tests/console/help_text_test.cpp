@@ -7,6 +7,8 @@
 #include <regex>
 #include <string>
 
+#include "tests/cli/cli_harness.h"
+
 namespace {
 
 TEST(HelpText, NoLineIsLongerThan79) {
@@ -63,6 +65,28 @@ TEST(HelpText, FixedLinesStandWhereTheyBelong) {
   EXPECT_STREQ(help_text[81], " 6           Could not back-up original input file");
   EXPECT_STREQ(help_text[83], " Website: www.vornale.example");
   EXPECT_STREQ(help_text[84], "");
+}
+
+TEST(HelpText, PlatformLinesSpeakThePlatformsOwnShell) {
+  struct Case {
+    int line;
+    const char* posix;
+    const char* windows;
+  } cases[] = {
+      {2, " Console mode RLM licence (LIC) text file sorter utility",
+       " Windows console mode RLM licence (LIC) text file sorter utility"},
+      {21, " vornale my-rlm-licence.lic /q", " Vornale.exe my-rlm-licence.lic /q"},
+      {22, " vornale my-rlm-licence.lic /list /file",
+       " Vornale.exe my-rlm-licence.lic /list /file"},
+      {23, " cat my-rlm-licence.lic | vornale /q", " type my-rlm-licence.lic | Vornale.exe /q"},
+      {24, " cat my-rlm-licence.lic | vornale /q > sorted.lic",
+       " type my-rlm-licence.lic | Vornale.exe /q > sorted.lic"},
+      {25, " vornale /q   (paste or type details to the console and end with CTRL+D)",
+       " Vornale.exe /q   (paste or type details to the console and end with CTRL+Z)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_STREQ(kWindows ? c.windows : c.posix, help_text[c.line]) << c.line;
+  }
 }
 
 }  // namespace

@@ -3,21 +3,11 @@
 
 #include <string>
 
-#include "console/help_text.h"
 #include "tests/cli/cli_harness.h"
 
 namespace {
 
 class PipedOutput : public CliTest {};
-
-TEST_F(PipedOutput, HelpIsThePlainTextOnceAndEndsWith0) {
-  RunResult result = run({"/?"});
-  std::string expected;
-  for (int line = 0; line < help_line_count; line++)
-    expected += help_text[line] + std::string("\r\n");
-  EXPECT_EQ(result.output, expected);
-  EXPECT_EQ(result.exit_code, 0);
-}
 
 TEST_F(PipedOutput, BannerIsPlainText) {
   RunResult result = run({"missing-licence.lic"});

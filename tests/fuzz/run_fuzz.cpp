@@ -63,6 +63,7 @@ int run(std::vector<std::string> args) {
   RunSettings settings;
   LicenceFile licence;
   int status = read_settings(static_cast<int>(argv.size()), argv.data(), &settings);
+  if (status == kGoOn) status = choose_input(&settings, 0);
   if (status == kGoOn) status = read_licence(settings, &licence);
   if (status == kGoOn) status = write_output(settings, &licence);
   free_list(&licence.header_lines, licence.header_count);
@@ -258,7 +259,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (!mkdtemp(name)) abort();
   folder = name;
   atexit(remove_scratch_folder);
-  if (!freopen("/dev/null", "w", stdout)) abort();
+  if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) abort();
   return 0;
 }
 

@@ -29,7 +29,8 @@ std::string folded(const std::string& text) {
 }
 
 bool asks_for_help(const std::string& arg) {
-  return arg == "/?" || arg == "-?" || folded(arg) == "/h" || folded(arg) == "-h";
+  return arg == "/?" || arg == "-?" || folded(arg) == "/h" || folded(arg) == "-h" ||
+         folded(arg) == "--help";
 }
 
 bool is_flag(int16_t flag) {
@@ -73,6 +74,7 @@ void check_settings(const RunSettings& s, const std::vector<char*>& argv) {
 }  // namespace
 
 void show_banner(int, int, int) {}
+void print_plain_banner(FILE*) {}
 
 void show_help(int, int, int, int) {
   throw HelpShown{};
@@ -84,7 +86,7 @@ void delete_file(const char* path) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The debug trace and the messages would only slow the fuzzer down.
-  if (!freopen("/dev/null", "w", stdout)) abort();
+  if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) abort();
   return 0;
 }
 
@@ -116,7 +118,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 1; i < argv.size(); i++) {
     if (!changed_only_the_dash(originals[i], argv[i])) abort();
   }
+  bool version = false;
+  for (size_t i = 1; i < originals.size(); i++)
+    version = version || folded(originals[i]) == "--version";
+  // --version answers before anything else, and nothing else.
+  if (version) {
+    if (status != 0 || !deleted.empty()) abort();
+    return 0;
+  }
   if (status != kGoOn && status != 1 && status != 2) abort();
+  // Every input was checked up front, so the first one's paths are there to be had.
+  if (status == kGoOn && choose_input(&settings, 0) != kGoOn) abort();
   if (status == kGoOn) check_settings(settings, argv);
   return 0;
 }

@@ -101,6 +101,7 @@ class SortingProperties : public ::testing::Test {
     RunSettings settings;
     LicenceFile licence;
     EXPECT_EQ(kGoOn, read_settings(static_cast<int>(argv.size()), argv.data(), &settings));
+    EXPECT_EQ(kGoOn, choose_input(&settings, 0));
     EXPECT_EQ(kGoOn, read_licence(settings, &licence));
     EXPECT_EQ(0, write_output(settings, &licence));
     free_list(&licence.header_lines, licence.header_count);

@@ -1,0 +1,31 @@
+#include "run/messages.h"
+
+#include <cstdarg>
+
+#include "console/banner.h"
+
+namespace {
+
+FILE* messages = stdout;
+
+}  // namespace
+
+void choose_message_stream(bool stream_mode) {
+  messages = stream_mode ? stderr : stdout;
+}
+
+void message(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  vfprintf(messages, format, args);
+  va_end(args);
+}
+
+void show_run_banner() {
+  // The console's colours belong to standard output; standard error takes the plain row.
+  if (messages == stdout) {
+    show_banner(0x40, 7, 0);
+  } else {
+    print_plain_banner(messages);
+  }
+}

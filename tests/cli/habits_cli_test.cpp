@@ -1,0 +1,209 @@
+// What users of each platform expect of a console program: clean standard output in
+// stream mode, --help and --version, several files in one command, bytes passed through.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/help_text.h"
+#include "tests/cli/cli_harness.h"
+
+namespace {
+
+const std::string kLicence =
+    "HOST h\r\nLICENSE abc wid02 1.0\r\n sig=B\r\nLICENSE abc wid01 1.0\r\n";
+const std::string kSorted =
+    "HOST h\r\nLICENSE abc wid01 1.0\r\nLICENSE abc wid02 1.0\r\n sig=B\r\n";
+const std::string kHead = " * Sorting RLM licence: use Vornale /? for help and information\n";
+const std::string kDone = " * Completed succcessfully - 2 licence module(s) read, 2 written\n";
+const char kBannerStart[] = " Vornale v1.01 - ";
+
+// The help as it is dumped when standard output is no console: every line in CR LF.
+std::string plain_help() {
+  std::string text;
+  for (int line = 0; line < help_line_count; line++) text += help_text[line] + std::string("\r\n");
+  return text;
+}
+
+bool starts_with(const std::string& text, const std::string& start) {
+  return text.rfind(start, 0) == 0;
+}
+
+bool ends_with(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+using Habits = CliTest;
+
+TEST_F(Habits, StreamModeKeepsStandardOutputForTheLicenceText) {
+  struct Case {
+    const char* why;
+    std::vector<std::string> args;
+    std::string input;
+    int exit_code;
+    std::string output;  // exactly
+    std::string errors;  // exactly, in the platform's line ends; "banner": the banner, then
+                         // kHead and kDone
+  } cases[] = {
+      {"the banner and progress go to standard error", {}, kLicence, 0, kSorted, "banner"},
+      {"the /LIST keys stay with the text",
+       {"/LIST"},
+       kLicence,
+       0,
+       eol("wid02\nwid01\n") + kSorted,
+       "banner"},
+      {"an error goes to standard error",
+       {"/Q"},
+       std::string("HOST \0\r\n", 8),
+       3,
+       "",
+       eol("Error: Input file standard input is not a text file\n")},
+      {"quiet leaves standard error empty", {"/Q", "/T"}, kLicence, 0, kSorted, ""},
+  };
+  for (const Case& c : cases) {
+    RunResult result = run(c.args, c.input);
+    EXPECT_EQ(c.exit_code, result.exit_code) << c.why;
+    EXPECT_EQ(c.output, result.output) << c.why;
+    if (c.errors == "banner") {
+      EXPECT_TRUE(starts_with(result.errors, kBannerStart)) << c.why << "\n" << result.errors;
+      EXPECT_TRUE(ends_with(result.errors, eol("\n\n" + kHead + kDone))) << c.why;
+      EXPECT_EQ(std::string::npos, result.errors.find('\x1b')) << c.why;
+    } else {
+      EXPECT_EQ(c.errors, result.errors) << c.why;
+    }
+  }
+}
+
+TEST_F(Habits, StreamModeKeepsTheDebugTraceOnStandardOutput) {
+  RunResult result = run({"/Q", "/DEBUG"}, kLicence);
+  EXPECT_EQ(0, result.exit_code);
+  EXPECT_TRUE(starts_with(result.output, eol("Checking argv[1]=(/Q)\n"))) << result.output;
+  EXPECT_TRUE(ends_with(result.output, kSorted)) << result.output;
+  EXPECT_EQ("", result.errors);
+}
+
+TEST_F(Habits, FileModesKeepEveryMessageOnStandardOutput) {
+  write("site.lic", kLicence);
+  RunResult done = run({"site.lic"});
+  EXPECT_EQ(0, done.exit_code);
+  EXPECT_TRUE(starts_with(done.output, kBannerStart)) << done.output;
+  EXPECT_TRUE(ends_with(done.output, eol(kDone)));
+  EXPECT_EQ("", done.errors);
+
+  RunResult failed = run({"/Q", "none.lic"});
+  EXPECT_EQ(2, failed.exit_code);
+  EXPECT_EQ(eol("Error: Input file " + path("none.lic") + " not found or can't be opened\n"),
+            failed.output);
+  EXPECT_EQ("", failed.errors);
+}
+
+TEST_F(Habits, VersionAndHelpAnswerWhereverTheyStandAndTouchNoFile) {
+  std::vector<std::string> many{"/Q"};
+  for (int i = 1; i <= 31; i++) many.push_back(std::to_string(i) + ".lic");
+  many.push_back("--version");
+  struct Case {
+    std::vector<std::string> args;
+    std::string output;
+  } cases[] = {
+      {{"--version"}, eol("Vornale 1.01\n")},
+      {{"site.lic", "/FILE:mods.txt", "--VERSION"}, eol("Vornale 1.01\n")},
+      {{"--version", "--help"}, eol("Vornale 1.01\n")},
+      {many, eol("Vornale 1.01\n")},
+      {{"--help"}, plain_help()},
+      {{"site.lic", "/FILE", "--Help", "/T"}, plain_help()},
+      {{"/?"}, plain_help()},
+  };
+  for (const Case& c : cases) {
+    write("site.lic", kLicence);
+    write("mods.txt", "old list");
+    RunResult result = run(c.args);
+    EXPECT_EQ(0, result.exit_code) << c.args.back();
+    EXPECT_EQ(c.output, result.output) << c.args.back();
+    EXPECT_EQ(kLicence, read("site.lic"));
+    EXPECT_EQ((std::vector<std::string>{"mods.txt", "site.lic"}), files()) << c.args.back();
+  }
+}
+
+TEST_F(Habits, SeveralFilesAreSortedEachInARunOfItsOwn) {
+  struct Case {
+    const char* why;
+    std::vector<std::string> args;
+    std::vector<std::string> files;  // what the folder holds afterwards
+    std::string inputs_after;
+  } cases[] = {
+      {"each its own backup",
+       {"/Q", "a.lic", "b.lic"},
+       {"a.bak", "a.lic", "b.bak", "b.lic"},
+       kSorted},
+      {"each its own text file",
+       {"/Q", "/T", "a.lic", "b.lic"},
+       {"a.lic", "a.txt", "b.lic", "b.txt"},
+       kLicence},
+      {"each its own default list file",
+       {"/Q", "/FILE", "a.lic", "b.lic"},
+       {"a-list.txt", "a.bak", "a.lic", "b-list.txt", "b.bak", "b.lic"},
+       kSorted},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directory(folder_);
+    write("a.lic", kLicence);
+    write("b.lic", kLicence);
+    EXPECT_EQ(0, run(c.args).exit_code) << c.why;
+    EXPECT_EQ(c.files, files()) << c.why;
+    EXPECT_EQ(c.inputs_after, read("a.lic")) << c.why;
+    EXPECT_EQ(c.inputs_after, read("b.lic")) << c.why;
+  }
+  EXPECT_EQ("Sorted module list for " + path("b.lic") + ":\r\nwid01\r\nwid02\r\n2 module(s)\n",
+            read("b-list.txt"));
+}
+
+TEST_F(Habits, ANamedListFileIsStartedOnceAndTakesEveryFilesSection) {
+  write("a.lic", kLicence);
+  write("b.lic", kLicence);
+  write("mods.txt", "old list\r\n");
+  RunResult result = run({"a.lic", "/FILE:mods.txt", "b.lic"});
+  EXPECT_EQ(0, result.exit_code);
+  auto section = [&](const std::string& name) {
+    return "Sorted module list for " + path(name) + ":\r\nwid01\r\nwid02\r\n2 module(s)\n";
+  };
+  EXPECT_EQ(section("a.lic") + section("b.lic"), read("mods.txt"));
+  // Each file reports as a run of its own, in command-line order.
+  std::string runs = eol(" * Processing " + path("a.lic") + " ...\n" + kDone + " * Processing " +
+                         path("b.lic") + " ...\n" + kDone);
+  EXPECT_TRUE(ends_with(result.output, runs)) << result.output;
+}
+
+TEST_F(Habits, TheFirstFailureEndsTheRunAndLeavesTheLaterFilesAlone) {
+  struct Case {
+    const char* why;
+    std::vector<std::string> args;
+    int exit_code;
+    bool first_sorted;
+  } cases[] = {
+      {"a missing file", {"/Q", "a.lic", "missing.lic", "c.lic"}, 2, true},
+      {"a folder", {"/Q", "a.lic", "folder.lic", "c.lic"}, 3, true},
+      {"a backup in the way", {"/Q", "a.lic", "c.lic", "folder.lic"}, 5, true},
+      {"a list file on a later input", {"/Q", "a.lic", "c.lic", "/FILE:c.bak"}, 1, false},
+      {"a later input's default list file", {"/Q", "/FILE", "a.lic", "a-list.txt"}, 1, false},
+      {"a later input that an earlier run replaces", {"/Q", "a.lic", "a.bak"}, 1, false},
+      {"an earlier input that a later run replaces", {"/Q", "/T", "a.txt", "a.lic"}, 1, false},
+      {"the same input twice", {"/Q", "a.lic", "./a.lic"}, 1, false},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directory(folder_);
+    for (const char* name : {"a.lic", "c.lic", "a.bak", "a.txt", "a-list.txt"}) {
+      write(name, kLicence);
+    }
+    std::filesystem::create_directory(path("folder.lic"));
+    std::filesystem::create_directory(path("c.bak"));
+    RunResult result = run(c.args);
+    EXPECT_EQ(c.exit_code, result.exit_code) << c.why << "\n" << result.output;
+    EXPECT_EQ(c.first_sorted ? kSorted : kLicence, read("a.lic")) << c.why;
+    EXPECT_EQ(kLicence, read("c.lic")) << c.why;
+    EXPECT_EQ(kLicence, read("a.txt")) << c.why;
+    EXPECT_EQ(kLicence, read("a-list.txt")) << c.why;
+  }
+}
+
+}  // namespace
