@@ -1,7 +1,8 @@
 # Cross build for 64-bit Windows with MinGW-w64 (Debian: g++-mingw-w64-x86-64).
-#   cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-#         -DVORNALE_GTEST_SOURCE=/usr/src/googletest
-# The tests run under Wine, in a Wine prefix of the build folder's own.
+#   cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+# The tests compile GoogleTest from the distribution's source (Debian: googletest) in
+# /usr/src/googletest; -DVORNALE_GTEST_SOURCE=<folder> names another. They run under Wine,
+# in a Wine prefix of the build folder's own.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
