@@ -152,8 +152,8 @@ int derive_paths(RunSettings* s, int index) {
   return kGoOn;
 }
 
-// A list file given by name must not be one the run reads or replaces: its deletion
-// would come before the input is read.
+// A list file must not be one the run reads or replaces: its deletion would come before
+// the input is read.
 int check_list_file(const RunSettings& s) {
   if (!s.list_modules_to_file || s.processing_stdin) return kGoOn;
   char list_path[kPathLength + 1];
@@ -190,7 +190,7 @@ int check_inputs_apart(const RunSettings& earlier, const RunSettings& later) {
   for (const RunSettings* run : {&earlier, &later}) {
     const RunSettings& other = run == &earlier ? later : earlier;
     for (const char* path : {run->input_file, run->backup_file, run->text_file}) {
-      if (same_path(other.input_file, path)) {
+      if (*other.input_file && same_path(other.input_file, path)) {
         message("Error: Input file %s would be overwritten by the run of %s\n", other.input_file,
                 run->input_file);
         return 1;
