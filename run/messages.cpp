@@ -1,6 +1,7 @@
 #include "run/messages.h"
 
 #include <cstdarg>
+#include <cstdio>
 
 #include "console/banner.h"
 

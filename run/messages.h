@@ -4,8 +4,6 @@
 // trace are not messages: they always go to standard output.
 #pragma once
 
-#include <cstdio>
-
 // Chooses the stream once the mode is known; until then messages go to standard output.
 void choose_message_stream(bool stream_mode);
 
