@@ -79,13 +79,14 @@ struct Pass {
   std::string structured, backup;          // the rewritten file and its backup
   std::string single_line, input_after_t;  // the .txt file, and the input after /T
   bool text_backup_exists, structured_text_exists;
-  std::string stream;  // standard output
+  std::string stream;         // standard output
+  std::string stream_errors;  // standard error
 };
 
 // Runs the three modes over `input`; standard output only `with_stream`.
 Pass run_pass(const std::string& input, bool with_stream) {
   const std::string licence = scratch("f.lic"), backup = scratch("f.bak"), text = scratch("f.txt"),
-                    out = scratch("out");
+                    out = scratch("out"), err = scratch("err");
   Pass p;
   p.with_stream = with_stream;
   unlink(backup.c_str());
@@ -105,10 +106,14 @@ Pass run_pass(const std::string& input, bool with_stream) {
 
   if (!with_stream) return p;
   write_file(licence, input);
-  if (!freopen(licence.c_str(), "rb", stdin) || !freopen(out.c_str(), "wb", stdout)) abort();
+  if (!freopen(licence.c_str(), "rb", stdin) || !freopen(out.c_str(), "wb", stdout) ||
+      !freopen(err.c_str(), "wb", stderr)) {
+    abort();
+  }
   p.stream_status = run({"/Q"});
-  if (!freopen("/dev/null", "w", stdout)) abort();
+  if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) abort();
   p.stream = read_file(out);
+  p.stream_errors = read_file(err);
   return p;
 }
 
@@ -222,7 +227,9 @@ void check_refused(const std::string& input, const Pass& p) {
   if (p.structured_status != 3 || p.single_line_status != 3 || p.stream_status != 3) abort();
   if (p.structured != input || !p.backup.empty() || p.structured_text_exists) abort();
   if (p.input_after_t != input || !p.single_line.empty() || p.text_backup_exists) abort();
-  if (p.stream != "Error: Input file standard input is not a text file\n") abort();
+  // Standard output carries licence text only; the error goes to standard error.
+  if (!p.stream.empty()) abort();
+  if (p.stream_errors != "Error: Input file standard input is not a text file\n") abort();
 }
 
 // Checks one pass over `input`; returns the entries in their output order.
