@@ -106,12 +106,18 @@ Pass run_pass(const std::string& input, bool with_stream) {
 
   if (!with_stream) return p;
   write_file(licence, input);
+  // Standard error is the fuzzer's own too: it comes back once the run is over.
+  fflush(stderr);
+  int fuzzer_errors = dup(STDERR_FILENO);
   if (!freopen(licence.c_str(), "rb", stdin) || !freopen(out.c_str(), "wb", stdout) ||
       !freopen(err.c_str(), "wb", stderr)) {
     abort();
   }
   p.stream_status = run({"/Q"});
-  if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) abort();
+  fflush(stderr);
+  dup2(fuzzer_errors, STDERR_FILENO);
+  close(fuzzer_errors);
+  if (!freopen("/dev/null", "w", stdout)) abort();
   p.stream = read_file(out);
   p.stream_errors = read_file(err);
   return p;
@@ -266,7 +272,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (!mkdtemp(name)) abort();
   folder = name;
   atexit(remove_scratch_folder);
-  if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) abort();
+  if (!freopen("/dev/null", "w", stdout)) abort();
   return 0;
 }
 

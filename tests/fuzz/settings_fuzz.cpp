@@ -1,7 +1,7 @@
 // Fuzzes the command line: random argument vectors through read_settings. It must never
-// crash, and what it decides must hang together. The help and the file deletion are
-// stood in for here: the help returns to the fuzzer instead of ending the process, and
-// no file is ever deleted.
+// crash, and what it decides must hang together. The help, the messages and the file
+// deletion are stood in for here: the help returns to the fuzzer instead of ending the
+// process, messages go nowhere, and no file is ever deleted.
 #include <stdio.h>
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include "console/banner.h"
 #include "console/help_pager.h"
 #include "run/filesystem.h"
+#include "run/messages.h"
 #include "run/settings.h"
 
 namespace {
@@ -74,7 +75,9 @@ void check_settings(const RunSettings& s, const std::vector<char*>& argv) {
 }  // namespace
 
 void show_banner(int, int, int) {}
-void print_plain_banner(FILE*) {}
+void choose_message_stream(bool) {}
+void message(const char*, ...) {}
+void show_run_banner() {}
 
 void show_help(int, int, int, int) {
   throw HelpShown{};
@@ -86,7 +89,7 @@ void delete_file(const char* path) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The debug trace and the messages would only slow the fuzzer down.
-  if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) abort();
+  if (!freopen("/dev/null", "w", stdout)) abort();
   return 0;
 }
 
@@ -115,9 +118,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!asked) abort();
     return 0;
   }
-  for (size_t i = 1; i < argv.size(); i++) {
-    if (!changed_only_the_dash(originals[i], argv[i])) abort();
-  }
   bool version = false;
   for (size_t i = 1; i < originals.size(); i++)
     version = version || folded(originals[i]) == "--version";
@@ -125,6 +125,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (version) {
     if (status != 0 || !deleted.empty()) abort();
     return 0;
+  }
+  for (size_t i = 1; i < argv.size(); i++) {
+    if (!changed_only_the_dash(originals[i], argv[i])) abort();
   }
   if (status != kGoOn && status != 1 && status != 2) abort();
   // Every input was checked up front, so the first one's paths are there to be had.
