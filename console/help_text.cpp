@@ -1,7 +1,7 @@
 // The help screen's text, one entry a line.
 #include "console/help_text.h"
 
-const char* const help_text[help_line_count] = {
+const char* const help_text[kHelpLineCount] = {
     "           Vornale v1.01 Copyright Vornale developers 12-Dec-2026",                // 0
     "",                                                                                 // 1
     " Windows console mode RLM licence (LIC) text file sorter utility",                 // 2

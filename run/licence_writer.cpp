@@ -47,6 +47,7 @@ void write_structured(BlockWriter* out, const LicenceFile& licence) {
 
 void write_single_line(BlockWriter* out, const LicenceFile& licence) {
   write_header(out, licence);
-  write_entries(out, licence,
-                [](BlockWriter* out, const char* entry) { out->write_line(entry, strlen(entry)); });
+  write_entries(out, licence, [](BlockWriter* writer, const char* entry) {
+    writer->write_line(entry, strlen(entry));
+  });
 }

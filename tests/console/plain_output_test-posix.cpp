@@ -13,7 +13,7 @@ class PipedOutput : public CliTest {};
 TEST_F(PipedOutput, HelpIsThePlainTextOnceAndEndsWith0) {
   RunResult result = run({"/?"});
   std::string expected;
-  for (int line = 0; line < help_line_count; line++)
+  for (int line = 0; line < kHelpLineCount; line++)
     expected += help_text[line] + std::string("\r\n");
   EXPECT_EQ(result.output, expected);
   EXPECT_EQ(result.exit_code, 0);

@@ -17,8 +17,6 @@
 namespace {
 
 constexpr uintptr_t kHugePage = 2 << 20;
-// Below this the small pages cost little, and the heap keeps its defaults.
-constexpr off_t kSmallestInput = 16 << 20;
 // Blocks below glibc's least mmap threshold (128 KiB) come from the main heap; on a
 // 64-bit system, blocks up to its largest (32 MiB) can.
 constexpr size_t kProbeSize = 64 << 10;
@@ -43,9 +41,11 @@ void grow_heap_now() {
 
 }  // namespace
 
+long long heap_hint_threshold = 16 << 20;
+
 void prepare_heap_for(FILE* input) {
   off_t size = input_size(input);
-  if (size < kSmallestInput) return;
+  if (size == 0 || size < heap_hint_threshold) return;
   // The entries take about the input's size and some 8 % more for the blocks' headers;
   // the list's array and the sort's keys less than a tenth of it each. Blocks up to
   // glibc's largest mmap threshold then come from this room too, not from fresh small
