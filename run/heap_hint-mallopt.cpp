@@ -1,8 +1,13 @@
-// The heap hint for glibc on Linux. The entries of a large input fill hundreds of
-// megabytes of small heap blocks; with 4 KiB pages the kernel stops the run once for
-// every page they touch. Here the main heap grows once by the room the input will take,
-// and that room is marked for transparent huge pages (2 MiB), which the kernel then
-// hands out whole.
+// The heap hint where the heap takes mallopt advice (glibc). The entries of a large input
+// fill hundreds of megabytes of small heap blocks; with 4 KiB pages the kernel stops the
+// run once for every page they touch. Here the main heap grows once by the room the input
+// will take, and that room is marked for transparent huge pages (2 MiB), which the kernel
+// then hands out whole.
+//
+// What it saves, on run-bench's rewrite of 10^6 entries (209 MB; medians of 14 runs on a
+// shared two-core machine): 1.30 s wall and 0.76 s CPU with the hint, 2.56 s and 1.38 s
+// without it; without the hint and the prefetches of the sort and the writer, 3.60 s and
+// 1.80 s. Peak memory is the same within 2 %.
 #include "run/heap_hint.h"
 
 #include <malloc.h>
