@@ -22,7 +22,7 @@ const char kEndPromptText[] = "-- End - ESC to Close --";
 // What a key at a prompt does.
 enum class Move { kQuit, kToTop, kPageBack, kToLastPage, kPageOn, kLineOn, kStay };
 
-// A key: its first code and, for a key that begins with 224, its second.
+// A key: its first code and, for a key of the grey block, its second.
 struct KeyRow {
   int first;
   int second;
