@@ -20,16 +20,16 @@ namespace {
 
 // Vendors of different name lengths and letter case, so entries share starts of
 // different lengths.
-const char* const vendors[] = {"acme",   "Globex",   "INITECH", "umbrellacorp",
-                               "vx",     "Hooli",    "soylent", "MassiveDynamicSoft",
-                               "wonka3", "CyberDyne"};
-const int vendor_count = sizeof vendors / sizeof vendors[0];
-const int products_per_vendor = 400;
+const char* const kVendors[] = {"acme",   "Globex",   "INITECH", "umbrellacorp",
+                                "vx",     "Hooli",    "soylent", "MassiveDynamicSoft",
+                                "wonka3", "CyberDyne"};
+const int kVendorCount = sizeof kVendors / sizeof kVendors[0];
+const int kProductsPerVendor = 400;
 
-const char* const months[] = {"jan", "feb", "mar", "apr", "may", "jun",
-                              "jul", "aug", "sep", "oct", "nov", "dec"};
-const char* const share_values[] = {"h", "u", "hi", "uh", "hu:3"};
-const char* const option_values[] = {"std", "pro", "eval", "site", "dev_kit", "ENT"};
+const char* const kMonths[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                               "jul", "aug", "sep", "oct", "nov", "dec"};
+const char* const kShareValues[] = {"h", "u", "hi", "uh", "hu:3"};
+const char* const kOptionValues[] = {"std", "pro", "eval", "site", "dev_kit", "ENT"};
 
 // The generator behind every choice: mt19937_64's sequence is fixed by the standard,
 // and only its raw numbers are used, so the output is the same on every platform.
@@ -54,7 +54,7 @@ std::string random_text(Random& random, const char* alphabet, int length) {
 // Product names of 3 to 11 characters in mixed letter case, some with a digit or '_'.
 std::vector<std::string> product_names(Random& random) {
   std::vector<std::string> names;
-  for (int i = 0; i < vendor_count * products_per_vendor; ++i) {
+  for (int i = 0; i < kVendorCount * kProductsPerVendor; ++i) {
     std::string name = random_text(random, "abcdefghijklmnopqrstuvwxyz", 3 + random.below(6));
     if (random.below(3) == 0) name[0] = static_cast<char>(name[0] - 'a' + 'A');
     if (random.below(4) == 0) name.insert(name.begin(), "ABCDEFGHIJKLMNOP"[random.below(16)]);
@@ -66,7 +66,7 @@ std::vector<std::string> product_names(Random& random) {
 }
 
 std::string date(Random& random, int first_year, int years) {
-  return std::to_string(1 + random.below(28)) + "-" + random.pick(months) + "-" +
+  return std::to_string(1 + random.below(28)) + "-" + random.pick(kMonths) + "-" +
          std::to_string(first_year + random.below(years));
 }
 
@@ -78,19 +78,19 @@ struct Entry {
 };
 
 Entry make_entry(Random& random, const std::vector<std::string>& products) {
-  int vendor = random.below(vendor_count);
+  int vendor = random.below(kVendorCount);
   const std::string& product =
-      products[vendor * products_per_vendor + random.below(products_per_vendor)];
+      products[vendor * kProductsPerVendor + random.below(kProductsPerVendor)];
   std::string version = std::to_string(random.below(20)) + "." + std::to_string(random.below(10));
   std::string expiry = random.below(4) == 0 ? "permanent" : date(random, 2025, 6);
   std::string count = random.below(5) == 0 ? "uncounted" : std::to_string(1 + random.below(500));
   std::string sig = random_text(random, "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ", 76);
   Entry entry;
-  entry.licence_line = "LICENSE " + std::string(vendors[vendor]) + " " + product + " " + version +
-                       " " + expiry + " " + count + " share=" + random.pick(share_values) +
+  entry.licence_line = "LICENSE " + std::string(kVendors[vendor]) + " " + product + " " + version +
+                       " " + expiry + " " + count + " share=" + random.pick(kShareValues) +
                        " start=" + date(random, 2020, 5);
   entry.first_continuation =
-      "  issued=" + date(random, 2020, 5) + " options=" + random.pick(option_values) +
+      "  issued=" + date(random, 2020, 5) + " options=" + random.pick(kOptionValues) +
       " _ck=" + random_text(random, "0123456789abcdef", 10) + " sig=\"" + sig.substr(0, 40);
   entry.second_continuation = "  " + sig.substr(40) + "\"";
   return entry;
@@ -98,7 +98,7 @@ Entry make_entry(Random& random, const std::vector<std::string>& products) {
 
 void write_header(FILE* out) {
   fputs("HOST licserver.example.com 0a1b2c3d4e5f 5053\r\n", out);
-  for (const char* vendor : vendors) fprintf(out, "ISV %s\r\n", vendor);
+  for (const char* vendor : kVendors) fprintf(out, "ISV %s\r\n", vendor);
 }
 
 void write_entry(FILE* out, const Entry& entry, bool single_line) {

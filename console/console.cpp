@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "console/colours.h"
 #include "console/platform.h"
 #include "incw/owned_strings.h"
 
@@ -14,9 +15,13 @@ namespace {
 // console on first use and again while it stays unusable.
 int16_t console_ready = 0;
 
-constexpr int poll_interval_ms = 50;
-constexpr int title_settle_ms = 20;
-constexpr int fallback_width = 79;
+constexpr int kPollIntervalMs = 50;
+constexpr int kTitleSettleMs = 20;
+constexpr int kFallbackWidth = 79;
+
+// The title's buffer, and the most of the title that goes into it.
+constexpr int kTitleBufferSize = 260;
+constexpr int kTitleLength = kTitleBufferSize - 4;
 
 }  // namespace
 
@@ -62,7 +67,7 @@ int get_console_info(ConsoleInfo* info) {
 }
 
 void set_text_attr(int attr) {
-  platform_set_attr(attr & 0xFF);
+  platform_set_attr(attr & colour::kAttributeBits);
 }
 
 int cursor_x() {
@@ -84,7 +89,7 @@ int wait_key(const char* prompt) {
   while (platform_key_waiting() && platform_read_key() >= 0) {
   }
   if (prompt != nullptr && prompt[0] != '\0') platform_console_print(prompt);
-  while (!platform_key_waiting()) platform_sleep(poll_interval_ms);
+  while (!platform_key_waiting()) platform_sleep(kPollIntervalMs);
   platform_console_print("\n");
   return platform_read_key();
 }
@@ -101,16 +106,16 @@ void pad_line(int fill) {
   ConsoleInfo info{};
   get_console_info(&info);
   if (fill == 0) fill = ' ';
-  int count = (info.window_cols != 0 ? info.window_cols : fallback_width) - info.cursor_col;
+  int count = (info.window_cols != 0 ? info.window_cols : kFallbackWidth) - info.cursor_col;
   for (int i = 0; i < count; i++) console_putchar(fill);
 }
 
 void set_console_title() {
-  char title[260] = {};
-  copystr(title, "Vornale", 256);
+  char title[kTitleBufferSize] = {};
+  copystr(title, "Vornale", kTitleLength);
   platform_set_title(title);
   // The window takes the new title a moment later; only then can it be found by it.
-  platform_sleep(title_settle_ms);
+  platform_sleep(kTitleSettleMs);
   platform_clear_icons(title);
 }
 

@@ -6,30 +6,23 @@
 #include <cstdlib>
 #include <span>
 
+#include "console/colours.h"
 #include "console/console.h"
 #include "console/help_text.h"
+#include "console/key_codes.h"
 
 namespace {
 
-constexpr int normal_text = 0x07;
-constexpr int end_prompt_colours = 0x70;
-constexpr int bright_white = 0x0F;
-constexpr int background_intensity = 0x80;
-
-constexpr int key_escape = 27;
-constexpr int key_grey = 224;
-constexpr int keyboard_gone = -1;
-
 // A line index meaning "the reader quit".
-constexpr int quit_line = -1;
+constexpr int kQuitLine = -1;
 
-const char more_prompt_text[] = "-- More (ESC quits) --";
-const char end_prompt_text[] = "-- End - ESC to Close --";
+const char kMorePromptText[] = "-- More (ESC quits) --";
+const char kEndPromptText[] = "-- End - ESC to Close --";
 
 // What a key at a prompt does.
-enum class Move { quit, to_top, page_back, to_last_page, page_on, line_on, stay };
+enum class Move { kQuit, kToTop, kPageBack, kToLastPage, kPageOn, kLineOn, kStay };
 
-// A key: its first code and, for a key that begins with 224, its second.
+// A key: its first code and, for a key of the grey block, its second.
 struct KeyRow {
   int first;
   int second;
@@ -38,30 +31,30 @@ struct KeyRow {
 
 // The More prompt's keys in the order they are tested; any other key goes on with the
 // next line without clearing.
-const KeyRow more_keys[] = {
-    {key_escape, 0, Move::quit},         // Esc
-    {keyboard_gone, 0, Move::quit},      // the keyboard has gone
-    {key_grey, 71, Move::to_top},        // Home
-    {key_grey, 72, Move::page_back},     // Up
-    {key_grey, 73, Move::page_back},     // Page Up
-    {key_grey, 79, Move::to_last_page},  // End
-    {key_grey, 80, Move::page_on},       // Down
-    {key_grey, 81, Move::page_on},       // Page Down
+const KeyRow kMoreKeys[] = {
+    {keys::kEscape, 0, Move::kQuit},
+    {keys::kNoKeyboard, 0, Move::kQuit},
+    {keys::kGreyLead, keys::kHome.plain, Move::kToTop},
+    {keys::kGreyLead, keys::kUp.plain, Move::kPageBack},
+    {keys::kGreyLead, keys::kPageUp.plain, Move::kPageBack},
+    {keys::kGreyLead, keys::kEnd.plain, Move::kToLastPage},
+    {keys::kGreyLead, keys::kDown.plain, Move::kPageOn},
+    {keys::kGreyLead, keys::kPageDown.plain, Move::kPageOn},
 };
 
 // The end prompt's keys; any other key shows the text again from the same start.
-const KeyRow end_keys[] = {
-    {key_escape, 0, Move::quit},      // Esc
-    {keyboard_gone, 0, Move::quit},   // the keyboard has gone
-    {key_grey, 72, Move::page_back},  // Up
-    {key_grey, 73, Move::page_back},  // Page Up
-    {key_grey, 71, Move::to_top},     // Home
+const KeyRow kEndKeys[] = {
+    {keys::kEscape, 0, Move::kQuit},
+    {keys::kNoKeyboard, 0, Move::kQuit},
+    {keys::kGreyLead, keys::kUp.plain, Move::kPageBack},
+    {keys::kGreyLead, keys::kPageUp.plain, Move::kPageBack},
+    {keys::kGreyLead, keys::kHome.plain, Move::kToTop},
 };
 
 // Reads the rest of the key that began with `first` and looks the key up in `rows`.
 Move read_move(std::span<const KeyRow> rows, Move otherwise, int first) {
   // A key of the grey block sends its second code at once.
-  int second = first == key_grey ? read_key() : 0;
+  int second = first == keys::kGreyLead ? read_key() : 0;
   for (const KeyRow& row : rows)
     if (row.first == first && row.second == second) return row.move;
   return otherwise;
@@ -77,12 +70,12 @@ struct Pager {
 // P for the window as it is now: two rows less than its height, at most the whole text.
 int page_size() {
   int rows = console_height() - 2;
-  return rows < help_line_count ? rows : help_line_count;
+  return rows < kHelpLineCount ? rows : kHelpLineCount;
 }
 
-// The first line of the last page: help_line_count when the text fills whole pages.
+// The first line of the last page: kHelpLineCount when the text fills whole pages.
 int last_page_start(int page) {
-  return help_line_count - help_line_count % page;
+  return kHelpLineCount - kHelpLineCount % page;
 }
 
 void print_line(const Pager& pager, int i) {
@@ -91,17 +84,17 @@ void print_line(const Pager& pager, int i) {
     return;
   }
   // A title colour with a bright background keeps its own foreground.
-  bool keeps_foreground = (pager.title_attr & background_intensity) != 0;
-  set_text_attr(keeps_foreground ? pager.title_attr : pager.title_attr | bright_white);
+  bool keeps_foreground = (pager.title_attr & colour::kBackgroundIntensity) != 0;
+  set_text_attr(keeps_foreground ? pager.title_attr : pager.title_attr | colour::kBrightWhite);
   console_printf("%-79s", help_text[0]);
-  set_text_attr(normal_text);
+  set_text_attr(colour::kNormalText);
   console_printf("\n");
 }
 
 // Each line carries its own CR LF, which a text-mode stream would turn into CR CR LF.
 void print_plain() {
   set_output_raw(true);
-  for (int i = 0; i < help_line_count; i++) console_printf("%s\r\n", help_text[i]);
+  for (int i = 0; i < kHelpLineCount; i++) console_printf("%s\r\n", help_text[i]);
   set_output_raw(false);
 }
 
@@ -111,42 +104,42 @@ void close_prompt_row() {
   pad_line(' ');
 }
 
-// Asks at the More prompt after line `i`; returns the next line to print, or quit_line.
+// Asks at the More prompt after line `i`; returns the next line to print, or kQuitLine.
 int more_prompt(const Pager& pager, int i) {
-  int first = wait_key(more_prompt_text);
+  int first = wait_key(kMorePromptText);
   // Back to the prompt's row, so that the next line overwrites the prompt.
   goto_xy(cursor_x(), cursor_y() - 1);
-  Move move = read_move(more_keys, Move::line_on, first);
-  if (move == Move::quit) {
+  Move move = read_move(kMoreKeys, Move::kLineOn, first);
+  if (move == Move::kQuit) {
     close_prompt_row();
-    return quit_line;
+    return kQuitLine;
   }
-  if (move == Move::line_on) return i + 1;
+  if (move == Move::kLineOn) return i + 1;
   clear_screen();
   switch (move) {
-    case Move::to_top:
+    case Move::kToTop:
       return 0;
-    case Move::page_back:
+    case Move::kPageBack:
       return std::max(i - 2 * pager.page + 1, 0);
-    case Move::to_last_page:
+    case Move::kToLastPage:
       return last_page_start(pager.page);
     default:
       return i + 1;
   }
 }
 
-// Asks at the end prompt; returns the line the next pass starts at, or quit_line.
+// Asks at the end prompt; returns the line the next pass starts at, or kQuitLine.
 int end_prompt(const Pager& pager, int start) {
-  set_text_attr(end_prompt_colours);
-  console_printf("%s", end_prompt_text);
+  set_text_attr(colour::kEndPrompt);
+  console_printf("%s", kEndPromptText);
   set_text_attr(pager.normal_attr);
-  switch (read_move(end_keys, Move::stay, read_key())) {
-    case Move::quit:
+  switch (read_move(kEndKeys, Move::kStay, read_key())) {
+    case Move::kQuit:
       close_prompt_row();
-      return quit_line;
-    case Move::to_top:
+      return kQuitLine;
+    case Move::kToTop:
       return 0;
-    case Move::page_back:
+    case Move::kPageBack:
       return std::max(last_page_start(pager.page) - pager.page, 0);
     default:
       return start;
@@ -156,14 +149,14 @@ int end_prompt(const Pager& pager, int start) {
 // Prints the lines from `start` to the end of the text, with the More prompt after each
 // full page. Returns false when the reader quit.
 bool show_pass(Pager* pager, int start) {
-  for (int i = start; i < help_line_count; i++) {
+  for (int i = start; i < kHelpLineCount; i++) {
     // Read before every line, so a resized window counts from the next line on; one
     // shrunk below three rows pages line by line.
     pager->page = std::max(page_size(), 1);
     print_line(*pager, i);
     if (pager->paged && i >= 1 && (i + 1) % pager->page == 0) {
       int next = more_prompt(*pager, i);
-      if (next == quit_line) return false;
+      if (next == kQuitLine) return false;
       i = next - 1;
     }
   }
@@ -178,7 +171,7 @@ void page_help(int title_attr, int normal_fg, int normal_bg, int paged) {
     return;
   }
   Pager pager{title_attr, normal_fg | normal_bg, paged, 1};
-  set_text_attr(normal_text);
+  set_text_attr(colour::kNormalText);
   clear_screen();
   int start = 0;
   while (show_pass(&pager, start)) {
@@ -187,7 +180,7 @@ void page_help(int title_attr, int normal_fg, int normal_bg, int paged) {
       return;
     }
     start = end_prompt(pager, start);
-    if (start == quit_line) return;
+    if (start == kQuitLine) return;
     set_text_attr(pager.normal_attr);
     clear_screen();
   }

@@ -4,7 +4,7 @@
 
 #include "console/help_wording.h"
 
-const char* const help_text[help_line_count] = {
+const char* const help_text[kHelpLineCount] = {
     "           Vornale v1.01 Copyright Vornale developers 12-Dec-2026",                // 0
     "",                                                                                 // 1
     help_mode_line,                                                                     // 2

@@ -11,19 +11,20 @@
 #include <deque>
 #include <string>
 
+#include "console/colours.h"
+#include "console/key_codes.h"
 #include "console/platform.h"
 #include "console/terminal-posix.h"
 #include "console/terminal_codes.h"
 
 namespace {
 
-constexpr int normal_attr = 0x07;
 // How long the rest of an escape sequence may take before a lone Esc is the Esc key.
-constexpr int escape_sequence_ms = 100;
+constexpr int kEscapeSequenceMs = 100;
 // How long a terminal may take to report the cursor position.
-constexpr int cursor_report_ms = 1000;
+constexpr int kCursorReportMs = 1000;
 
-int current_attr = normal_attr;
+int current_attr = colour::kNormalText;
 // Second codes of two-code keys, waiting for the next read.
 std::deque<int> waiting_codes;
 // Cleared once the terminal failed to report the cursor, so nobody waits for it again.
@@ -44,7 +45,7 @@ long long now_ms() {
 
 bool await_cursor_report(CursorReport* report) {
   std::string& typed = typed_bytes();
-  long long deadline = now_ms() + cursor_report_ms;
+  long long deadline = now_ms() + kCursorReportMs;
   while (!find_cursor_report(typed.data(), typed.size(), report)) {
     long long left = deadline - now_ms();
     if (left <= 0 || !read_typed_bytes(static_cast<int>(left))) return false;
@@ -59,19 +60,19 @@ int next_key_code() {
   std::string& typed = typed_bytes();
   for (;;) {
     if (typed.empty()) {
-      if (!read_typed_bytes(-1)) return -1;
+      if (!read_typed_bytes(-1)) return keys::kNoKeyboard;
       continue;
     }
-    DecodedKey key{};
+    DecodedKey decoded{};
     bool at_end = false;
-    while (!decode_key(typed.data(), typed.size(), at_end, &key)) {
+    while (!decode_key(typed.data(), typed.size(), at_end, &decoded)) {
       size_t had = typed.size();
-      at_end = !read_typed_bytes(escape_sequence_ms) || typed.size() == had;
+      at_end = !read_typed_bytes(kEscapeSequenceMs) || typed.size() == had;
     }
-    typed.erase(0, key.length);
-    if (key.count == 0) continue;
-    if (key.count == 2) waiting_codes.push_back(key.codes[1]);
-    return key.codes[0];
+    typed.erase(0, decoded.length);
+    if (decoded.key.count == 0) continue;
+    if (decoded.key.count == 2) waiting_codes.push_back(decoded.key.codes[1]);
+    return decoded.key.codes[0];
   }
 }
 
@@ -112,9 +113,9 @@ void platform_set_cursor(int col, int row) {
 }
 
 void platform_set_attr(int attr) {
-  current_attr = attr & 0xFF;
+  current_attr = attr & colour::kAttributeBits;
   if (!output_is_terminal()) return;
-  note_colours(current_attr == normal_attr);
+  note_colours(current_attr == colour::kNormalText);
   write_escape(sgr_for_attr(current_attr));
 }
 
@@ -143,7 +144,7 @@ int platform_read_key() {
     waiting_codes.pop_front();
     return code;
   }
-  if (!enter_key_mode()) return -1;
+  if (!enter_key_mode()) return keys::kNoKeyboard;
   BreakKeysAsBytes break_keys;
   return next_key_code();
 }

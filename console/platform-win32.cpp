@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "console/colours.h"
 #include "console/key_event_codes.h"
 #include "console/platform.h"
 
@@ -77,16 +78,17 @@ bool platform_cursor(int* col, int* row) {
 }
 
 void platform_clear_buffer() {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!buffer_info(&info)) return;
   HANDLE handle = output_handle();
   COORD origin = {0, 0};
   DWORD written = 0;
-  CONSOLE_SCREEN_BUFFER_INFO info;
-  buffer_info(&info);
   DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
   FillConsoleOutputCharacterA(handle, ' ', cells, origin, &written);
-  // Read again for the attribute in effect now.
-  buffer_info(&info);
-  FillConsoleOutputAttribute(handle, info.wAttributes, cells, origin, &written);
+  // Read again for the attribute in effect now; the first reading's serves if that fails.
+  CONSOLE_SCREEN_BUFFER_INFO now;
+  WORD attr = buffer_info(&now) ? now.wAttributes : info.wAttributes;
+  FillConsoleOutputAttribute(handle, attr, cells, origin, &written);
 }
 
 void platform_set_cursor(int col, int row) {
@@ -99,7 +101,7 @@ void platform_set_cursor(int col, int row) {
 void platform_set_attr(int attr) {
   // Text already written through stdout must take the old attribute.
   fflush(stdout);
-  SetConsoleTextAttribute(output_handle(), static_cast<WORD>(attr & 0xFF));
+  SetConsoleTextAttribute(output_handle(), static_cast<WORD>(attr & colour::kAttributeBits));
 }
 
 void platform_set_title(const char* title) {
@@ -136,7 +138,7 @@ int platform_read_key() {
   if (pending_code >= 0) return std::exchange(pending_code, -1);
   HANDLE keyboard = keyboard_handle();
   DWORD mode = 0;
-  if (!GetConsoleMode(keyboard, &mode)) return -1;
+  if (!GetConsoleMode(keyboard, &mode)) return keys::kNoKeyboard;
   // Ctrl+C is a key like any other while the read waits.
   SetConsoleMode(keyboard, mode & ~ENABLE_PROCESSED_INPUT);
   KeyCodes codes{0, {0, 0}};
@@ -145,7 +147,7 @@ int platform_read_key() {
   while (codes.count == 0 && ReadConsoleInputA(keyboard, &record, 1, &count) && count == 1)
     codes = record_codes(record);
   SetConsoleMode(keyboard, mode);
-  if (codes.count == 0) return -1;
+  if (codes.count == 0) return keys::kNoKeyboard;
   if (codes.count == 2) pending_code = codes.codes[1];
   return codes.codes[0];
 }

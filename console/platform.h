@@ -1,8 +1,8 @@
 // The console primitives that a platform backend supplies. Exactly one backend is linked:
 // platform-win32.cpp (the Windows console), platform-posix.cpp (a terminal through VT
 // escape sequences and termios) or the tests' fake. Cells and cursor positions are 0-based
-// buffer coordinates; an attribute is the console colour byte (bits 0-3 foreground, 4-7
-// background: 1 blue, 2 green, 4 red, 8 intensity), of which only the low 8 bits count.
+// buffer coordinates; an attribute is the console colour byte of console/colours.h, and
+// key codes are those of console/key_codes.h.
 #pragma once
 
 #include <cstddef>
@@ -58,8 +58,8 @@ bool platform_key_waiting();
 
 // Waits for the next key code and returns it, without echo. A key of the grey cursor
 // block comes as 224 and then its code, a function key as 0 and then its code, each code
-// by a separate call. While it waits, Ctrl+C arrives as code 3. Returns -1 when no
-// keyboard can be read (none, or the terminal has gone).
+// by a separate call. While it waits, Ctrl+C arrives as code 3. Returns keys::kNoKeyboard
+// when no keyboard can be read (none, or the terminal has gone).
 int platform_read_key();
 
 // Writes `text` straight to the console, also while standard output is redirected, after

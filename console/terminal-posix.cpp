@@ -18,19 +18,45 @@ struct Keyboard {
   bool looked_up = false;
   int fd = -1;
   bool gone = false;
-  bool in_key_mode = false;
-  termios own_mode{};      // the terminal's mode before key mode
-  termios current_mode{};  // what the terminal should be in while the process runs
   std::string typed;
 };
 Keyboard keyboard;
 
-// Read from signal handlers too, so kept in plain flags.
-volatile sig_atomic_t restore_armed = 0;
-volatile sig_atomic_t colours_changed = 0;
+// What the signal handlers read. The flags and the descriptor are sig_atomic_t; the modes
+// change only while the handlers' signals are held back (SignalsHeld), so that a handler
+// never sees half a mode.
+struct TerminalState {
+  volatile sig_atomic_t in_key_mode = 0;
+  volatile sig_atomic_t fd = -1;  // the keyboard's, once in key mode
+  volatile sig_atomic_t colours_changed = 0;
+  termios own_mode{};      // the terminal's mode before key mode
+  termios current_mode{};  // what the terminal should be in while the process runs
+};
+TerminalState terminal;
+
+bool restore_armed = false;
 
 // Signals that end the process: the terminal is put back before they do.
-const int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// While one lives, the signals whose handlers read the terminal state wait.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal_number : kEndingSignals) sigaddset(&held, signal_number);
+    sigaddset(&held, SIGTSTP);
+    sigaddset(&held, SIGCONT);
+    sigprocmask(SIG_BLOCK, &held, &before_);
+  }
+  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
 
 void write_all(int fd, const char* text) {
   size_t length = strlen(text);
@@ -46,17 +72,17 @@ void write_all(int fd, const char* text) {
 
 // Puts the terminal's own mode and colours back. Safe inside a signal handler.
 void restore_terminal() {
-  if (keyboard.in_key_mode) tcsetattr(keyboard.fd, TCSANOW, &keyboard.own_mode);
-  if (colours_changed) write_all(STDOUT_FILENO, "\x1b[0m");
+  if (terminal.in_key_mode) tcsetattr(terminal.fd, TCSANOW, &terminal.own_mode);
+  if (terminal.colours_changed) write_all(STDOUT_FILENO, "\x1b[0m");
 }
 
 void restore_at_exit() {
   fflush(stdout);
   // The help screen ends with the cursor in a row's last column; the shell's prompt
   // should start at the beginning of that row.
-  if (keyboard.in_key_mode && output_is_terminal()) write_all(STDOUT_FILENO, "\r");
+  if (terminal.in_key_mode && output_is_terminal()) write_all(STDOUT_FILENO, "\r");
   restore_terminal();
-  keyboard.in_key_mode = false;
+  terminal.in_key_mode = 0;
 }
 
 void on_ending_signal(int signal_number) {
@@ -77,12 +103,12 @@ void install(int signal_number, void (*handler)(int), int flags) {
 void on_stop(int);
 
 void on_continue(int) {
-  if (keyboard.in_key_mode) tcsetattr(keyboard.fd, TCSANOW, &keyboard.current_mode);
+  if (terminal.in_key_mode) tcsetattr(terminal.fd, TCSANOW, &terminal.current_mode);
   install(SIGTSTP, on_stop, SA_RESTART);
 }
 
 void on_stop(int) {
-  if (keyboard.in_key_mode) tcsetattr(keyboard.fd, TCSANOW, &keyboard.own_mode);
+  if (terminal.in_key_mode) tcsetattr(terminal.fd, TCSANOW, &terminal.own_mode);
   install(SIGTSTP, SIG_DFL, 0);
   // Stops the process once this handler returns; on_continue takes over from there.
   raise(SIGTSTP);
@@ -96,9 +122,9 @@ bool is_ignored(int signal_number) {
 
 void arm_restore() {
   if (restore_armed) return;
-  restore_armed = 1;
+  restore_armed = true;
   atexit(restore_at_exit);
-  for (int signal_number : ending_signals)
+  for (int signal_number : kEndingSignals)
     if (!is_ignored(signal_number)) install(signal_number, on_ending_signal, SA_RESETHAND);
   if (!is_ignored(SIGTSTP)) {
     install(SIGTSTP, on_stop, SA_RESTART);
@@ -113,8 +139,9 @@ int open_keyboard() {
 }
 
 void set_mode(const termios& mode) {
-  keyboard.current_mode = mode;
-  tcsetattr(keyboard.fd, TCSANOW, &keyboard.current_mode);
+  SignalsHeld held;
+  terminal.current_mode = mode;
+  tcsetattr(terminal.fd, TCSANOW, &terminal.current_mode);
 }
 
 }  // namespace
@@ -136,30 +163,36 @@ int keyboard_fd() {
 }
 
 bool enter_key_mode() {
-  if (keyboard.in_key_mode) return true;
-  if (keyboard_fd() < 0 || tcgetattr(keyboard.fd, &keyboard.own_mode) != 0) return false;
+  if (terminal.in_key_mode) return true;
+  termios own_mode{};
+  if (keyboard_fd() < 0 || tcgetattr(keyboard.fd, &own_mode) != 0) return false;
   arm_restore();
-  termios mode = keyboard.own_mode;
+  termios mode = own_mode;
   mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
   // Enter arrives as 13, and Ctrl+S and Ctrl+Q as keys, as they do on a console.
   mode.c_iflag &= ~static_cast<tcflag_t>(ICRNL | IXON);
   mode.c_cc[VMIN] = 1;
   mode.c_cc[VTIME] = 0;
-  keyboard.in_key_mode = true;
+  {
+    SignalsHeld held;
+    terminal.own_mode = own_mode;
+    terminal.fd = keyboard.fd;
+    terminal.in_key_mode = 1;
+  }
   set_mode(mode);
   return true;
 }
 
 BreakKeysAsBytes::BreakKeysAsBytes() {
-  termios mode = keyboard.current_mode;
+  termios mode = terminal.current_mode;
   mode.c_lflag &= ~static_cast<tcflag_t>(ISIG);
-  if (keyboard.in_key_mode) set_mode(mode);
+  if (terminal.in_key_mode) set_mode(mode);
 }
 
 BreakKeysAsBytes::~BreakKeysAsBytes() {
-  termios mode = keyboard.current_mode;
+  termios mode = terminal.current_mode;
   mode.c_lflag |= ISIG;
-  if (keyboard.in_key_mode) set_mode(mode);
+  if (terminal.in_key_mode) set_mode(mode);
 }
 
 std::string& typed_bytes() {
@@ -189,6 +222,6 @@ bool keyboard_gone() {
 }
 
 void note_colours(bool terminal_default) {
-  colours_changed = terminal_default ? 0 : 1;
+  terminal.colours_changed = terminal_default ? 0 : 1;
   if (!terminal_default) arm_restore();
 }

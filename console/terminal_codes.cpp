@@ -3,65 +3,61 @@
 
 #include <span>
 
+#include "console/colours.h"
+
 namespace {
 
-constexpr unsigned char escape = 27;
-constexpr int normal_attr = 0x07;
+constexpr unsigned char kEscapeByte = 27;
+constexpr unsigned char kDeleteByte = 127;
 
 // Console colour bits (1 blue, 2 green, 4 red) as an ANSI colour number (1 red, 4 blue).
 int ansi_colour(int bgr) {
-  return ((bgr & 1) << 2) | (bgr & 2) | ((bgr & 4) >> 2);
+  int ansi = 0;
+  if (bgr & colour::kBlue) ansi |= 4;
+  if (bgr & colour::kGreen) ansi |= 2;
+  if (bgr & colour::kRed) ansi |= 1;
+  return ansi;
 }
-
-// A key's codes as the console reports them: the prefix (224 for the grey keys, 0 for
-// function keys), then the code, which differs while Ctrl is held.
-struct KeyCodes {
-  int prefix;
-  int code;
-  int ctrl_code;
-};
-
-constexpr KeyCodes home{224, 71, 119}, up{224, 72, 141}, page_up{224, 73, 134}, left{224, 75, 115},
-    right{224, 77, 116}, end{224, 79, 117}, down{224, 80, 145}, page_down{224, 81, 118},
-    insert{224, 82, 146}, del{224, 83, 147};
-constexpr KeyCodes f1{0, 59, 94}, f2{0, 60, 95}, f3{0, 61, 96}, f4{0, 62, 97}, f5{0, 63, 98},
-    f6{0, 64, 99}, f7{0, 65, 100}, f8{0, 66, 101}, f9{0, 67, 102}, f10{0, 68, 103},
-    f11{224, 133, 137}, f12{224, 134, 138};
 
 // Keys named by the final letter of ESC [ ... or ESC O ...
 struct LetterKey {
   unsigned char letter;
-  KeyCodes key;
+  TwoCodeKey key;
 };
-const LetterKey letter_keys[] = {
-    {'A', up},  {'B', down}, {'C', right}, {'D', left}, {'H', home},
-    {'F', end}, {'P', f1},   {'Q', f2},    {'R', f3},   {'S', f4},
+const LetterKey kLetterKeys[] = {
+    {'A', keys::kUp},   {'B', keys::kDown}, {'C', keys::kRight}, {'D', keys::kLeft},
+    {'H', keys::kHome}, {'F', keys::kEnd},  {'P', keys::kF1},    {'Q', keys::kF2},
+    {'R', keys::kF3},   {'S', keys::kF4},
 };
 
 // Keys named by the number of ESC [ number ~ (with the variants of xterm, rxvt and the
 // Linux console).
 struct NumberKey {
   int number;
-  KeyCodes key;
+  TwoCodeKey key;
 };
-const NumberKey tilde_keys[] = {
-    {1, home}, {2, insert}, {3, del}, {4, end},  {5, page_up}, {6, page_down}, {7, home},
-    {8, end},  {11, f1},    {12, f2}, {13, f3},  {14, f4},     {15, f5},       {17, f6},
-    {18, f7},  {19, f8},    {20, f9}, {21, f10}, {23, f11},    {24, f12},
+const NumberKey kTildeKeys[] = {
+    {1, keys::kHome},   {2, keys::kInsert},   {3, keys::kDelete}, {4, keys::kEnd},
+    {5, keys::kPageUp}, {6, keys::kPageDown}, {7, keys::kHome},   {8, keys::kEnd},
+    {11, keys::kF1},    {12, keys::kF2},      {13, keys::kF3},    {14, keys::kF4},
+    {15, keys::kF5},    {17, keys::kF6},      {18, keys::kF7},    {19, keys::kF8},
+    {20, keys::kF9},    {21, keys::kF10},     {23, keys::kF11},   {24, keys::kF12},
 };
 
 // The Linux console's F1 to F5: ESC [ [ A to ESC [ [ E.
-const LetterKey linux_function_keys[] = {
-    {'A', f1}, {'B', f2}, {'C', f3}, {'D', f4}, {'E', f5},
+const LetterKey kLinuxFunctionKeys[] = {
+    {'A', keys::kF1}, {'B', keys::kF2}, {'C', keys::kF3}, {'D', keys::kF4}, {'E', keys::kF5},
 };
 
 bool decoded(DecodedKey* key, size_t length, int count, int first, int second) {
-  *key = DecodedKey{length, count, {first, second}};
+  *key = DecodedKey{length, {count, {first, second}}};
   return true;
 }
 
-bool decoded_key(DecodedKey* key, size_t length, const KeyCodes& codes, bool ctrl) {
-  return decoded(key, length, 2, codes.prefix, ctrl ? codes.ctrl_code : codes.code);
+// A terminal tells Ctrl apart, not Shift (ESC [ 6 ; 2 ~ is Page Down).
+bool decoded_key(DecodedKey* key, size_t length, const TwoCodeKey& two_code_key, bool ctrl) {
+  return decoded(key, length, 2, two_code_key.lead,
+                 ctrl ? two_code_key.with_ctrl : two_code_key.plain);
 }
 
 bool skipped(DecodedKey* key, size_t length) {
@@ -69,7 +65,7 @@ bool skipped(DecodedKey* key, size_t length) {
 }
 
 bool lone_escape(DecodedKey* key) {
-  return decoded(key, 1, 1, escape, 0);
+  return decoded(key, 1, 1, keys::kEscape, 0);
 }
 
 // Not enough bytes yet: wait for more, unless none are coming.
@@ -85,7 +81,7 @@ bool decoded_letter(DecodedKey* key, size_t length, std::span<const LetterKey> r
 }
 
 bool decoded_number(DecodedKey* key, size_t length, int number, bool ctrl) {
-  for (const NumberKey& row : tilde_keys)
+  for (const NumberKey& row : kTildeKeys)
     if (row.number == number) return decoded_key(key, length, row.key, ctrl);
   return skipped(key, length);
 }
@@ -95,7 +91,7 @@ bool decoded_number(DecodedKey* key, size_t length, int number, bool ctrl) {
 bool decode_csi(const unsigned char* bytes, size_t count, bool at_end, DecodedKey* key) {
   if (count > 2 && bytes[2] == '[') {
     if (count < 4) return unfinished(key, at_end);
-    return decoded_letter(key, 4, linux_function_keys, bytes[3], false);
+    return decoded_letter(key, 4, kLinuxFunctionKeys, bytes[3], false);
   }
   int params[2] = {0, 0};
   int param = 0;
@@ -113,7 +109,7 @@ bool decode_csi(const unsigned char* bytes, size_t count, bool at_end, DecodedKe
   if (final == '~') return decoded_number(key, i + 1, params[0], ctrl);
   // ESC [ row ; col R answers a cursor query; it is no key.
   if (final == 'R') return skipped(key, i + 1);
-  return decoded_letter(key, i + 1, letter_keys, final, ctrl);
+  return decoded_letter(key, i + 1, kLetterKeys, final, ctrl);
 }
 
 bool decode_escape(const unsigned char* bytes, size_t count, bool at_end, DecodedKey* key) {
@@ -121,34 +117,35 @@ bool decode_escape(const unsigned char* bytes, size_t count, bool at_end, Decode
   if (bytes[1] == '[') return decode_csi(bytes, count, at_end, key);
   if (bytes[1] == 'O') {
     if (count < 3) return unfinished(key, at_end);
-    return decoded_letter(key, 3, letter_keys, bytes[2], false);
+    return decoded_letter(key, 3, kLetterKeys, bytes[2], false);
   }
-  if (bytes[1] == escape) return lone_escape(key);
+  if (bytes[1] == kEscapeByte) return lone_escape(key);
   // Alt with a key: like the console's Alt keys, a code that begins with 0.
-  return decoded(key, 2, 2, 0, bytes[1]);
+  return decoded(key, 2, 2, keys::kFunctionLead, bytes[1]);
 }
 
 }  // namespace
 
 std::string sgr_for_attr(int attr) {
-  attr &= 0xFF;
-  if (attr == normal_attr) return "\x1b[0m";
-  int foreground = ansi_colour(attr) + ((attr & 0x08) ? 90 : 30);
-  int background = ansi_colour(attr >> 4) + ((attr & 0x80) ? 100 : 40);
+  attr &= colour::kAttributeBits;
+  if (attr == colour::kNormalText) return "\x1b[0m";
+  int foreground = ansi_colour(attr) + ((attr & colour::kIntensity) ? 90 : 30);
+  int background = ansi_colour(attr >> colour::kBackgroundShift) +
+                   ((attr & colour::kBackgroundIntensity) ? 100 : 40);
   return "\x1b[0;" + std::to_string(foreground) + ";" + std::to_string(background) + "m";
 }
 
 bool decode_key(const char* bytes, size_t count, bool at_end, DecodedKey* key) {
   auto input = reinterpret_cast<const unsigned char*>(bytes);
-  if (input[0] == escape) return decode_escape(input, count, at_end, key);
-  // The terminal's Backspace (DEL) is the console's 8.
-  if (input[0] == 127) return decoded(key, 1, 1, 8, 0);
+  if (input[0] == kEscapeByte) return decode_escape(input, count, at_end, key);
+  // The terminal's Backspace (DEL) is the console's.
+  if (input[0] == kDeleteByte) return decoded(key, 1, 1, keys::kBackspace, 0);
   return decoded(key, 1, 1, input[0], 0);
 }
 
 bool find_cursor_report(const char* bytes, size_t count, CursorReport* report) {
   for (size_t start = 0; start + 1 < count; start++) {
-    if (bytes[start] != escape || bytes[start + 1] != '[') continue;
+    if (bytes[start] != kEscapeByte || bytes[start + 1] != '[') continue;
     int values[2] = {0, 0};
     int value = 0;
     size_t i = start + 2;

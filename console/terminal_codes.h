@@ -6,17 +6,18 @@
 #include <cstddef>
 #include <string>
 
+#include "console/key_codes.h"
+
 // The SGR sequence that shows the console attribute `attr` (low 8 bits): its BGR bits
 // become the ANSI colour numbers, intensity the bright colours. 0x07, the console's
 // normal text, is the terminal's own default colours.
 std::string sgr_for_attr(int attr);
 
-// One key as the console reports it: one code, or two for the keys that come as 224 or 0
-// and then their code. `count` 0 is a sequence that is no key (it is skipped).
+// One key as the console reports it, and the bytes it took. No codes (`count` 0) for a
+// sequence that is no key: it is skipped.
 struct DecodedKey {
   size_t length;  // bytes taken from the input
-  int count;
-  int codes[2];
+  KeyCodes key;
 };
 
 // Decodes the key at the start of `bytes` (`count` at least 1). Returns false while the

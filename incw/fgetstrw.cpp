@@ -6,8 +6,8 @@
 namespace {
 
 // A line that runs on this long while being skipped is taken as a reader gone astray.
-const int skip_guard = 200000;
-const char source_name[] = "d:\\incw\\fgetstrw";
+const int kSkipGuard = 200000;
+const char kSourceName[] = "d:\\incw\\fgetstrw";
 
 // Reads and drops the rest of a line, up to and including its line feed or a byte 0xFF,
 // or up to the end of the stream. Returns the value that ended the skip.
@@ -16,8 +16,8 @@ int skip_rest_of_line(FILE* stream) {
   for (;;) {
     int value = fgetc(stream);
     if (feof(stream) || value == '\n' || value == 0xFF || value == EOF) return value;
-    if (++skipped == skip_guard) {
-      printf("Fatal loop error in %s:fgetstr()\n", source_name);
+    if (++skipped == kSkipGuard) {
+      printf("Fatal loop error in %s:fgetstr()\n", kSourceName);
       fatal_exit(nullptr, 0);
     }
   }

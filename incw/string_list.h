@@ -3,6 +3,8 @@
 // the list; the routines take the array variable's address.
 #pragma once
 
+#include <cstddef>
+
 // Appends fresh heap copies of the first `item_count` `items` (append mode), or adds
 // `item_count` NULL slots when `items` is NULL (grow mode; needs an existing array).
 // With `limit` > 0 at most `limit` old strings are kept, the rest freed, and in append
@@ -19,9 +21,13 @@ void free_list(char*** list, int count);
 // Sorts the first `count` slots in place: `order` 1 ascending, anything else descending;
 // `nocase` non-zero folds A-Z to a-z (only those) before comparing bytes as unsigned.
 // Not stable: strings that compare equal come out in no defined order. No slot may be
-// NULL. Uses 16 bytes a slot of temporary memory; without it, sorts with qsort and the
-// comparators below, to the same order, only slower.
+// NULL. Uses 16 bytes a slot of temporary memory from sort_list_memory; without it, sorts
+// with qsort and the comparators below, to the same order, only slower.
 void sort_list(char*** list, int count, int order, int nocase);
+
+// Where sort_list takes its temporary memory: malloc, or what a test puts here (NULL
+// from it takes sort_list to qsort). The memory is given back with free.
+extern void* (*sort_list_memory)(size_t bytes);
 
 // qsort comparators over two list slots (each a char**): exactly -1, 0 or 1.
 int cmp_asc(const void* a, const void* b);

@@ -23,7 +23,8 @@ int append_to_file(const char* path, const char* data, int32_t length, int overw
 }
 
 void write_module_list(const RunSettings& s, LicenceFile* licence) {
-  char line[4098 + 1];
+  // Big enough for the heading with the longest input path.
+  char line[sizeof "Sorted module list for :\r\n" + kPathLength];
   if (s.processing_stdin || !*s.input_file) {
     snprintf(line, sizeof line, "Sorted module list for input stream:\r\n");
   } else {

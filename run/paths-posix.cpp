@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -39,7 +40,7 @@ char* full_path(const char* name, char* field) {
   if (!name || !*name) return field;
   std::string absolute = name;
   if (name[0] != '/') {
-    char cwd[4096];
+    char cwd[PATH_MAX];
     if (!getcwd(cwd, sizeof cwd)) return field;
     absolute = std::string(cwd) + "/" + name;
   }

@@ -145,7 +145,9 @@ int read_licence(const RunSettings& s, LicenceFile* licence) {
   FILE* stream;
   int status = open_input(s, &stream);
   if (status != kGoOn) return status;
-  if (s.debug) printf("DEBUG: Reading from handle %i\n", stream_number(stream));
+  // Taken while the stream is open: the trace names it again after it is closed.
+  int handle = stream_number(stream);
+  if (s.debug) printf("DEBUG: Reading from handle %i\n", handle);
 
   prepare_heap_for(stream);
   Reading reading{s, licence, {}, false};
@@ -155,7 +157,7 @@ int read_licence(const RunSettings& s, LicenceFile* licence) {
   if (result != LineReader::Result::kEnd) return report_failure(s, result);
 
   if (s.debug) {
-    printf("DEBUG: END reading from handle %i\n", stream_number(stream));
+    printf("DEBUG: END reading from handle %i\n", handle);
     printf("Sorting %li line(s)\n", static_cast<long>(licence->entry_count));
   }
   return kGoOn;

@@ -111,7 +111,6 @@ int read_arguments(int argc, char** argv, RunSettings* s) {
   std::vector<bool> typed_with_dash = pre_scan(argc, argv, s);
   for (int i = 1; i < argc; i++) {
     char* arg = argv[i];
-    if (arg[0] == '-') arg[0] = '/';
     if (s->debug) printf("Checking argv[%i]=(%s)\n", i, arg);
     if (names_a_file(arg, typed_with_dash[i])) {
       if (s->args >= kMaxFileParams) {

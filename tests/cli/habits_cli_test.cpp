@@ -20,7 +20,7 @@ const char kBannerStart[] = " Vornale v1.01 - ";
 // The help as it is dumped when standard output is no console: every line in CR LF.
 std::string plain_help() {
   std::string text;
-  for (int line = 0; line < help_line_count; line++) text += help_text[line] + std::string("\r\n");
+  for (int line = 0; line < kHelpLineCount; line++) text += help_text[line] + std::string("\r\n");
   return text;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/banner.h"
+#include "console/colours.h"
 #include "tests/console/fake_platform.h"
 
 namespace {
@@ -187,14 +188,14 @@ TEST_F(Banner, Is79ColumnsOfBrightWhiteOnTheBannerColour) {
   fake_console::attach_console(80, 25);
   show_banner(0x40, 7, 0);
   for (int col = 0; col < 79; col++) EXPECT_EQ(fake_console::cell_attr(col, 0), 0x4F) << col;
-  EXPECT_EQ(fake_console::cell_attr(79, 0), 0x07);
+  EXPECT_EQ(fake_console::cell_attr(79, 0), colour::kNormalText);
   auto screen = fake_console::screen();
   EXPECT_EQ(screen.rows[1], "");
   EXPECT_EQ(screen.cursor_row, 2);
   EXPECT_EQ(screen.cursor_col, 0);
   // Later text is in the normal colours.
   console_printf("x");
-  EXPECT_EQ(fake_console::cell_attr(0, 2), 0x07);
+  EXPECT_EQ(fake_console::cell_attr(0, 2), colour::kNormalText);
 }
 
 TEST_F(Banner, TextIs78CharactersInA79ColumnField) {

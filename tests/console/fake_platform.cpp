@@ -4,18 +4,17 @@
 #include <cstdio>
 #include <deque>
 
+#include "console/colours.h"
+#include "console/key_codes.h"
 #include "console/platform.h"
 
 namespace {
 
-constexpr int normal_attr = 0x07;
-constexpr int key_escape = 27;
-
-enum class Mode { pass_through, no_console, console };
+enum class Mode { kPassThrough, kNoConsole, kConsole };
 
 struct Cell {
   char ch = ' ';
-  int attr = normal_attr;
+  int attr = colour::kNormalText;
 };
 
 struct Press {
@@ -25,14 +24,14 @@ struct Press {
 };
 
 struct Fake {
-  Mode mode = Mode::pass_through;
+  Mode mode = Mode::kPassThrough;
   bool keyboard = false;
   int cols = 0;
   int rows = 0;
   std::vector<std::vector<Cell>> cells;
   int col = 0;
   int row = 0;
-  int attr = normal_attr;
+  int attr = colour::kNormalText;
   std::deque<int> typed;
   std::deque<Press> presses;
   std::vector<fake_console::Snapshot> waits;
@@ -73,7 +72,7 @@ void put(char c) {
 }
 
 bool has_console() {
-  return fake.mode == Mode::console;
+  return fake.mode == Mode::kConsole;
 }
 
 // The face waits for a key: the screen is noted and the next press arrives.
@@ -82,7 +81,7 @@ void deliver_press() {
   fake.waits.push_back(fake_console::screen());
   if (fake.presses.empty()) {
     fake.starved = true;
-    fake.typed.push_back(key_escape);
+    fake.typed.push_back(keys::kEscape);
     return;
   }
   Press next = fake.presses.front();
@@ -97,7 +96,7 @@ namespace fake_console {
 
 void attach_console(int cols, int rows) {
   reset();
-  fake.mode = Mode::console;
+  fake.mode = Mode::kConsole;
   fake.keyboard = true;
   fake.cols = cols;
   fake.rows = rows;
@@ -106,7 +105,7 @@ void attach_console(int cols, int rows) {
 
 void detach_console(bool keyboard) {
   reset();
-  fake.mode = Mode::no_console;
+  fake.mode = Mode::kNoConsole;
   fake.keyboard = keyboard;
 }
 
@@ -221,7 +220,7 @@ void platform_set_cursor(int col, int row) {
 
 void platform_set_attr(int attr) {
   fake.screen_calls++;
-  fake.attr = attr & 0xFF;
+  fake.attr = attr & colour::kAttributeBits;
 }
 
 void platform_set_title(const char* title) {
@@ -241,7 +240,7 @@ bool platform_key_waiting() {
 }
 
 int platform_read_key() {
-  if (!fake.keyboard) return -1;
+  if (!fake.keyboard) return keys::kNoKeyboard;
   deliver_press();
   int code = fake.typed.front();
   fake.typed.pop_front();
@@ -254,7 +253,7 @@ void platform_console_print(const char* text) {
 }
 
 void platform_write_output(const char* bytes, size_t count) {
-  if (fake.mode == Mode::pass_through) {
+  if (fake.mode == Mode::kPassThrough) {
     fwrite(bytes, 1, count, stdout);
     return;
   }

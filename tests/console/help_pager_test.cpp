@@ -6,19 +6,33 @@
 #include <string>
 #include <vector>
 
+#include "console/colours.h"
 #include "console/help_text.h"
+#include "console/key_codes.h"
 #include "tests/console/fake_platform.h"
 
 namespace {
 
+// A key press: its codes as the console reports them.
 using Key = std::vector<int>;
-const Key escape{27}, enter{13}, space{32}, letter_q{'q'}, ctrl_c{3};
-const Key home{224, 71}, up{224, 72}, page_up{224, 73}, end{224, 79}, down{224, 80},
-    page_down{224, 81}, left{224, 75}, right{224, 77}, insert{224, 82}, del{224, 83},
-    ctrl_up{224, 141}, ctrl_page_down{224, 118}, f1{0, 59};
 
-const std::string more_prompt = "-- More (ESC quits) --";
-const std::string end_prompt = "-- End - ESC to Close --";
+Key plain(const TwoCodeKey& key) {
+  return {key.lead, key.plain};
+}
+Key with_ctrl(const TwoCodeKey& key) {
+  return {key.lead, key.with_ctrl};
+}
+
+const Key kEscape{keys::kEscape}, kEnter{keys::kEnter}, kSpace{keys::kSpace}, kLetterQ{'q'},
+    kCtrlC{keys::kCtrlC};
+const Key kHome = plain(keys::kHome), kUp = plain(keys::kUp), kPageUp = plain(keys::kPageUp),
+          kEnd = plain(keys::kEnd), kDown = plain(keys::kDown), kPageDown = plain(keys::kPageDown),
+          kLeft = plain(keys::kLeft), kRight = plain(keys::kRight), kInsert = plain(keys::kInsert),
+          kDelete = plain(keys::kDelete), kCtrlUp = with_ctrl(keys::kUp),
+          kCtrlPageDown = with_ctrl(keys::kPageDown), kF1 = plain(keys::kF1);
+
+const std::string kMorePrompt = "-- More (ESC quits) --";
+const std::string kEndPrompt = "-- End - ESC to Close --";
 
 // Runs the pager as /? does, in a window 80 columns wide and `rows` high, with `keys`
 // pressed one at each wait.
@@ -73,119 +87,119 @@ TEST_P(HelpPagerPaging, ShowsEachPageAndPrompt) {
     EXPECT_TRUE(shows_page(waits[i], c.pages[i])) << "at wait " << i;
 }
 
-const PagingCase paging_cases[] = {
+const PagingCase kPagingCases[] = {
     {"RowsOf25PageDownThrice",
      25,
-     {page_down, page_down, page_down, escape},
-     {{0, 22, more_prompt}, {23, 45, more_prompt}, {46, 68, more_prompt}, {69, 84, end_prompt}}},
+     {kPageDown, kPageDown, kPageDown, kEscape},
+     {{0, 22, kMorePrompt}, {23, 45, kMorePrompt}, {46, 68, kMorePrompt}, {69, 84, kEndPrompt}}},
     {"RowsOf25DownMovesAPageToo",
      25,
-     {down, escape},
-     {{0, 22, more_prompt}, {23, 45, more_prompt}}},
+     {kDown, kEscape},
+     {{0, 22, kMorePrompt}, {23, 45, kMorePrompt}}},
     {"RowsOf25EndThenPageUpAtTheEnd",
      25,
-     {end, page_up, escape},
-     {{0, 22, more_prompt}, {69, 84, end_prompt}, {46, 68, more_prompt}}},
+     {kEnd, kPageUp, kEscape},
+     {{0, 22, kMorePrompt}, {69, 84, kEndPrompt}, {46, 68, kMorePrompt}}},
     {"RowsOf25PageUpAtTheFirstPrompt",
      25,
-     {page_up, up, escape},
-     {{0, 22, more_prompt}, {0, 22, more_prompt}, {0, 22, more_prompt}}},
+     {kPageUp, kUp, kEscape},
+     {{0, 22, kMorePrompt}, {0, 22, kMorePrompt}, {0, 22, kMorePrompt}}},
     {"RowsOf25UpAfterLine45",
      25,
-     {page_down, up, escape},
-     {{0, 22, more_prompt}, {23, 45, more_prompt}, {0, 22, more_prompt}}},
+     {kPageDown, kUp, kEscape},
+     {{0, 22, kMorePrompt}, {23, 45, kMorePrompt}, {0, 22, kMorePrompt}}},
     {"RowsOf25HomeAtALaterPrompt",
      25,
-     {page_down, page_down, home, escape},
-     {{0, 22, more_prompt}, {23, 45, more_prompt}, {46, 68, more_prompt}, {0, 22, more_prompt}}},
+     {kPageDown, kPageDown, kHome, kEscape},
+     {{0, 22, kMorePrompt}, {23, 45, kMorePrompt}, {46, 68, kMorePrompt}, {0, 22, kMorePrompt}}},
     {"RowsOf19FillWholePages",
      19,
-     {page_down, page_down, page_down, page_down, page_down, escape},
-     {{0, 16, more_prompt},
-      {17, 33, more_prompt},
-      {34, 50, more_prompt},
-      {51, 67, more_prompt},
-      {68, 84, more_prompt},
-      {85, 84, end_prompt}}},
+     {kPageDown, kPageDown, kPageDown, kPageDown, kPageDown, kEscape},
+     {{0, 16, kMorePrompt},
+      {17, 33, kMorePrompt},
+      {34, 50, kMorePrompt},
+      {51, 67, kMorePrompt},
+      {68, 84, kMorePrompt},
+      {85, 84, kEndPrompt}}},
     {"RowsOf19PageUpGoesBackAPage",
      19,
-     {page_down, page_down, page_up, escape},
-     {{0, 16, more_prompt}, {17, 33, more_prompt}, {34, 50, more_prompt}, {17, 33, more_prompt}}},
+     {kPageDown, kPageDown, kPageUp, kEscape},
+     {{0, 16, kMorePrompt}, {17, 33, kMorePrompt}, {34, 50, kMorePrompt}, {17, 33, kMorePrompt}}},
     {"RowsOf19EndShowsOnlyTheEndPrompt",
      19,
-     {end, page_up, page_down, escape},
-     {{0, 16, more_prompt}, {85, 84, end_prompt}, {68, 84, more_prompt}, {85, 84, end_prompt}}},
+     {kEnd, kPageUp, kPageDown, kEscape},
+     {{0, 16, kMorePrompt}, {85, 84, kEndPrompt}, {68, 84, kMorePrompt}, {85, 84, kEndPrompt}}},
     {"RowsOf87ShowAllLinesOnOneScreen",
      87,
-     {space, escape},
-     {{0, 84, more_prompt}, {0, 84, end_prompt}}},
+     {kSpace, kEscape},
+     {{0, 84, kMorePrompt}, {0, 84, kEndPrompt}}},
     {"RowsOf100ShowAllLinesOnOneScreen",
      100,
-     {page_down, escape},
-     {{0, 84, more_prompt}, {85, 84, end_prompt}}},
+     {kPageDown, kEscape},
+     {{0, 84, kMorePrompt}, {85, 84, kEndPrompt}}},
     {"RowsOf3PromptAfterLine1AndEveryLine",
      3,
-     {page_down, page_down, escape},
-     {{0, 1, more_prompt}, {2, 2, more_prompt}, {3, 3, more_prompt}}},
+     {kPageDown, kPageDown, kEscape},
+     {{0, 1, kMorePrompt}, {2, 2, kMorePrompt}, {3, 3, kMorePrompt}}},
     {"EnterAtTheEndRestartsAtLine0",
      87,
-     {page_down, enter, escape},
-     {{0, 84, more_prompt}, {85, 84, end_prompt}, {0, 84, more_prompt}}},
+     {kPageDown, kEnter, kEscape},
+     {{0, 84, kMorePrompt}, {85, 84, kEndPrompt}, {0, 84, kMorePrompt}}},
     {"EnterAtTheEndRestartsAtThePageUpChoice",
      25,
-     {end, page_up, page_down, enter, escape},
-     {{0, 22, more_prompt},
-      {69, 84, end_prompt},
-      {46, 68, more_prompt},
-      {69, 84, end_prompt},
-      {46, 68, more_prompt}}},
+     {kEnd, kPageUp, kPageDown, kEnter, kEscape},
+     {{0, 22, kMorePrompt},
+      {69, 84, kEndPrompt},
+      {46, 68, kMorePrompt},
+      {69, 84, kEndPrompt},
+      {46, 68, kMorePrompt}}},
     {"HomeAtTheEndRestartsAtLine0",
      25,
-     {end, page_up, page_down, home, escape},
-     {{0, 22, more_prompt},
-      {69, 84, end_prompt},
-      {46, 68, more_prompt},
-      {69, 84, end_prompt},
-      {0, 22, more_prompt}}},
+     {kEnd, kPageUp, kPageDown, kHome, kEscape},
+     {{0, 22, kMorePrompt},
+      {69, 84, kEndPrompt},
+      {46, 68, kMorePrompt},
+      {69, 84, kEndPrompt},
+      {0, 22, kMorePrompt}}},
     {"OtherKeysAtTheEndKeepTheStart",
      25,
-     {end, up, page_down, down, page_down, end, escape},
-     {{0, 22, more_prompt},
-      {69, 84, end_prompt},
-      {46, 68, more_prompt},
-      {69, 84, end_prompt},
-      {46, 68, more_prompt},
-      {69, 84, end_prompt},
-      {46, 68, more_prompt}}},
+     {kEnd, kUp, kPageDown, kDown, kPageDown, kEnd, kEscape},
+     {{0, 22, kMorePrompt},
+      {69, 84, kEndPrompt},
+      {46, 68, kMorePrompt},
+      {69, 84, kEndPrompt},
+      {46, 68, kMorePrompt},
+      {69, 84, kEndPrompt},
+      {46, 68, kMorePrompt}}},
     {"CtrlCAtTheEndIsAnyOtherKey",
      25,
-     {end, ctrl_c, escape},
-     {{0, 22, more_prompt}, {69, 84, end_prompt}, {0, 22, more_prompt}}},
+     {kEnd, kCtrlC, kEscape},
+     {{0, 22, kMorePrompt}, {69, 84, kEndPrompt}, {0, 22, kMorePrompt}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, HelpPagerPaging, ::testing::ValuesIn(paging_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, HelpPagerPaging, ::testing::ValuesIn(kPagingCases),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 class HelpPager : public FakeConsoleTest {};
 
 TEST_F(HelpPager, ResizedWindowTakesItsNewPageSizeFromTheNextLine) {
   fake_console::attach_console(80, 25);
-  fake_console::press_after_resize(80, 19, page_down);  // P becomes 17
-  fake_console::press(escape);
+  fake_console::press_after_resize(80, 19, kPageDown);  // P becomes 17
+  fake_console::press(kEscape);
   page_help(0x40, 7, 0, 1);
   ASSERT_EQ(fake_console::waits().size(), 2u);
-  EXPECT_TRUE(shows_page(fake_console::waits()[1], {23, 33, more_prompt}));
+  EXPECT_TRUE(shows_page(fake_console::waits()[1], {23, 33, kMorePrompt}));
 }
 
 TEST_F(HelpPager, WindowShrunkBelowThreeRowsPagesLineByLine) {
   fake_console::attach_console(80, 25);
-  fake_console::press_after_resize(80, 2, page_down);  // P would be 0
-  fake_console::press(page_down);
-  fake_console::press(escape);
+  fake_console::press_after_resize(80, 2, kPageDown);  // P would be 0
+  fake_console::press(kPageDown);
+  fake_console::press(kEscape);
   page_help(0x40, 7, 0, 1);
   ASSERT_EQ(fake_console::waits().size(), 3u);
-  EXPECT_TRUE(shows_page(fake_console::waits()[1], {23, 23, more_prompt}));
-  EXPECT_TRUE(shows_page(fake_console::waits()[2], {24, 24, more_prompt}));
+  EXPECT_TRUE(shows_page(fake_console::waits()[1], {23, 23, kMorePrompt}));
+  EXPECT_TRUE(shows_page(fake_console::waits()[2], {24, 24, kMorePrompt}));
 }
 
 // Keys that don't clear: the next lines start on the prompt's row and the window scrolls,
@@ -194,20 +208,20 @@ class HelpPagerKeysThatScroll : public FakeConsoleTest,
                                 public ::testing::WithParamInterface<Key> {};
 
 TEST_P(HelpPagerKeysThatScroll, GoOnWithoutClearing) {
-  run_pager(25, {GetParam(), escape});
+  run_pager(25, {GetParam(), kEscape});
   ASSERT_EQ(fake_console::waits().size(), 2u);
   const auto& rows = fake_console::waits()[1].rows;
   for (int row = 0; row < 24; row++) EXPECT_EQ(rows[row], help_text[22 + row]) << "row " << row;
-  EXPECT_EQ(rows[24], more_prompt);
+  EXPECT_EQ(rows[24], kMorePrompt);
   EXPECT_FALSE(fake_console::starved());
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, HelpPagerKeysThatScroll,
-                         ::testing::Values(space, enter, letter_q, left, right, insert, del,
-                                           ctrl_up, ctrl_page_down, f1));
+                         ::testing::Values(kSpace, kEnter, kLetterQ, kLeft, kRight, kInsert,
+                                           kDelete, kCtrlUp, kCtrlPageDown, kF1));
 
 TEST_F(HelpPager, EscAtTheMorePromptBlanksItsRowAndKeepsTheText) {
-  run_pager(25, {escape});
+  run_pager(25, {kEscape});
   auto screen = fake_console::screen();
   EXPECT_TRUE(shows_page(screen, {0, 22, ""}));
   for (int col = 0; col < 79; col++) EXPECT_EQ(fake_console::cell_char(col, 23), ' ');
@@ -217,7 +231,7 @@ TEST_F(HelpPager, EscAtTheMorePromptBlanksItsRowAndKeepsTheText) {
 }
 
 TEST_F(HelpPager, EscAtTheEndPromptBlanksItsRowAndKeepsTheText) {
-  run_pager(25, {end, escape});
+  run_pager(25, {kEnd, kEscape});
   auto screen = fake_console::screen();
   EXPECT_TRUE(shows_page(screen, {69, 84, ""}));
   EXPECT_EQ(screen.cursor_col, 79);
@@ -226,27 +240,27 @@ TEST_F(HelpPager, EscAtTheEndPromptBlanksItsRowAndKeepsTheText) {
 }
 
 TEST_F(HelpPager, AKeyboardGoneAtEitherPromptEndsLikeEsc) {
-  const Key gone{-1};
-  run_pager(25, {gone});
+  const Key kGone{keys::kNoKeyboard};
+  run_pager(25, {kGone});
   EXPECT_TRUE(shows_page(fake_console::screen(), {0, 22, ""}));
-  run_pager(25, {end, gone});
+  run_pager(25, {kEnd, kGone});
   EXPECT_TRUE(shows_page(fake_console::screen(), {69, 84, ""}));
   EXPECT_FALSE(fake_console::starved());
 }
 
 TEST_F(HelpPager, KeysTypedBeforeTheMorePromptAreThrownAway) {
   fake_console::attach_console(80, 25);
-  fake_console::type_ahead({27, 'x'});
-  fake_console::press(page_down);
-  fake_console::press(escape);
+  fake_console::type_ahead({keys::kEscape, 'x'});
+  fake_console::press(kPageDown);
+  fake_console::press(kEscape);
   page_help(0x40, 7, 0, 1);
   ASSERT_EQ(fake_console::waits().size(), 2u);
-  EXPECT_TRUE(shows_page(fake_console::waits()[1], {23, 45, more_prompt}));
+  EXPECT_TRUE(shows_page(fake_console::waits()[1], {23, 45, kMorePrompt}));
 }
 
 TEST_F(HelpPager, AKeyTypedBeforeTheEndPromptAnswersIt) {
   // One press brings Space and Esc: Space answers the More prompt, Esc the end prompt.
-  run_pager(87, {{' ', 27}});
+  run_pager(87, {{keys::kSpace, keys::kEscape}});
   EXPECT_EQ(fake_console::waits().size(), 1u);
   EXPECT_FALSE(fake_console::starved());
   EXPECT_EQ(fake_console::screen().rows[85], "");
@@ -255,32 +269,32 @@ TEST_F(HelpPager, AKeyTypedBeforeTheEndPromptAnswersIt) {
 class HelpPagerColours : public FakeConsoleTest {};
 
 TEST_F(HelpPagerColours, TitleBarIsBrightWhiteOnTheTitleColourFor79Columns) {
-  run_pager(87, {escape});
+  run_pager(87, {kEscape});
   for (int col = 0; col < 79; col++) EXPECT_EQ(fake_console::cell_attr(col, 0), 0x4F) << col;
-  EXPECT_EQ(fake_console::cell_attr(79, 0), 0x07);
-  EXPECT_EQ(fake_console::cell_attr(1, 2), 0x07);
-  EXPECT_EQ(fake_console::cell_attr(0, 85), 0x07);  // the More prompt
+  EXPECT_EQ(fake_console::cell_attr(79, 0), colour::kNormalText);
+  EXPECT_EQ(fake_console::cell_attr(1, 2), colour::kNormalText);
+  EXPECT_EQ(fake_console::cell_attr(0, 85), colour::kNormalText);  // the More prompt
 }
 
 TEST_F(HelpPagerColours, TitleColourWithABrightBackgroundKeepsItsForeground) {
   fake_console::attach_console(80, 87);
-  fake_console::press(escape);
+  fake_console::press(kEscape);
   page_help(0xC1, 7, 0, 1);
   EXPECT_EQ(fake_console::cell_attr(0, 0), 0xC1);
 }
 
 TEST_F(HelpPagerColours, EndPromptIsBlackOnGreyAndThenTheCallersColoursClear) {
   fake_console::attach_console(80, 100);
-  for (const Key& key : {page_down, enter, escape}) fake_console::press(key);
+  for (const Key& key : {kPageDown, kEnter, kEscape}) fake_console::press(key);
   page_help(0x40, 0x02, 0x10, 1);
   ASSERT_EQ(fake_console::waits().size(), 3u);
   const auto& at_end = fake_console::waits()[1].attrs;
-  for (int col = 0; col < 24; col++) EXPECT_EQ(at_end[0][col], 0x70) << col;
-  EXPECT_EQ(at_end[0][24], 0x07);
+  for (int col = 0; col < 24; col++) EXPECT_EQ(at_end[0][col], colour::kEndPrompt) << col;
+  EXPECT_EQ(at_end[0][24], colour::kNormalText);
   // The next pass starts on a screen cleared in the caller's colours; its text is 0x07.
   const auto& next_pass = fake_console::waits()[2].attrs;
   EXPECT_EQ(next_pass[1][5], 0x12);
-  EXPECT_EQ(next_pass[2][1], 0x07);
+  EXPECT_EQ(next_pass[2][1], colour::kNormalText);
 }
 
 TEST_F(HelpPager, NotPagedShowsEverythingThenSetsTheTitleWithoutReadingKeys) {
@@ -298,7 +312,7 @@ TEST_F(HelpPager, ShowHelpEndsTheProcessWithCode0) {
   EXPECT_EXIT(
       {
         fake_console::attach_console(80, 25);
-        fake_console::press(escape);
+        fake_console::press(kEscape);
         show_help(0x40, 7, 0, 1);
       },
       ::testing::ExitedWithCode(0), "");
@@ -329,20 +343,20 @@ TEST_P(HelpPagerFallback, PrintsThePlainTextOnce) {
   }
   page_help(0x40, 7, 0, 1);
   std::string expected;
-  for (int line = 0; line < help_line_count; line++)
+  for (int line = 0; line < kHelpLineCount; line++)
     expected += help_text[line] + std::string("\r\n");
   EXPECT_EQ(fake_console::output(), expected);
   EXPECT_EQ(fake_console::screen_calls(), 0);
   EXPECT_TRUE(fake_console::waits().empty());
 }
 
-const FallbackCase fallback_cases[] = {
+const FallbackCase kFallbackCases[] = {
     {"NoConsole", 0, true},    {"NoConsoleNoKeyboard", 0, false},
     {"NoKeyboard", 25, false}, {"TwoRows", 2, true},
     {"OneRow", 1, true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, HelpPagerFallback, ::testing::ValuesIn(fallback_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, HelpPagerFallback, ::testing::ValuesIn(kFallbackCases),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -12,7 +12,7 @@
 namespace {
 
 TEST(HelpText, NoLineIsLongerThan79) {
-  for (int line = 0; line < help_line_count; line++) {
+  for (int line = 0; line < kHelpLineCount; line++) {
     ASSERT_NE(help_text[line], nullptr) << line;
     EXPECT_LE(strlen(help_text[line]), 79u) << line;
   }

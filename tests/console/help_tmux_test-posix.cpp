@@ -104,8 +104,8 @@ class TmuxWindow {
   bool started_ = false;
 };
 
-const std::string more_prompt = "-- More (ESC quits) --";
-const std::string end_prompt = "-- End - ESC to Close --";
+const std::string kMorePrompt = "-- More (ESC quits) --";
+const std::string kEndPrompt = "-- End - ESC to Close --";
 
 // The rows show help lines `first` to `last` from the top, then `prompt`.
 ::testing::AssertionResult shows_page(const std::vector<std::string>& rows, int first, int last,
@@ -130,15 +130,15 @@ TEST(HelpInATerminal, PagesWithTheKeysAndEscLeavesTheTerminalSane) {
                     "echo \"exit=$status\"");
   ASSERT_TRUE(window.started());
 
-  EXPECT_TRUE(shows_page(window.await_row(23, more_prompt), 0, 22, more_prompt));
+  EXPECT_TRUE(shows_page(window.await_row(23, kMorePrompt), 0, 22, kMorePrompt));
   window.send("NPage");
-  EXPECT_TRUE(shows_page(window.await_row(0, help_text[23]), 23, 45, more_prompt));
+  EXPECT_TRUE(shows_page(window.await_row(0, help_text[23]), 23, 45, kMorePrompt));
   window.send("Home");
-  EXPECT_TRUE(shows_page(window.await_row(0, help_text[0]), 0, 22, more_prompt));
+  EXPECT_TRUE(shows_page(window.await_row(0, help_text[0]), 0, 22, kMorePrompt));
   window.send("End");
-  EXPECT_TRUE(shows_page(window.await_row(0, help_text[69]), 69, 84, end_prompt));
+  EXPECT_TRUE(shows_page(window.await_row(0, help_text[69]), 69, 84, kEndPrompt));
   window.send("PPage");
-  EXPECT_TRUE(shows_page(window.await_row(0, help_text[46]), 46, 68, more_prompt));
+  EXPECT_TRUE(shows_page(window.await_row(0, help_text[46]), 46, 68, kMorePrompt));
   window.send("Escape");
 
   EXPECT_EQ(window.await_file("status"), "exit=0\n");

@@ -56,11 +56,14 @@ class DecodeKey : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(DecodeKey, GivesTheConsoleCodes) {
   const KeyCase& c = GetParam();
-  DecodedKey key{};
-  ASSERT_TRUE(decode_key(c.bytes.data(), c.bytes.size(), false, &key));
-  EXPECT_EQ(key.length, c.length);
-  EXPECT_EQ(std::vector<int>(key.codes, key.codes + key.count), c.codes);
+  DecodedKey decoded{};
+  ASSERT_TRUE(decode_key(c.bytes.data(), c.bytes.size(), false, &decoded));
+  EXPECT_EQ(decoded.length, c.length);
+  EXPECT_EQ(std::vector<int>(decoded.key.codes, decoded.key.codes + decoded.key.count), c.codes);
 }
+
+// The codes expected are written out as _getch gives them, not taken from
+// console/key_codes.h: this table checks that list.
 
 INSTANTIATE_TEST_SUITE_P(
     Sequences, DecodeKey,
@@ -91,21 +94,21 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"UnknownSequenceIsSkipped", "\x1b[200~", 6, {}},
         KeyCase{"CursorReportIsSkipped", "\x1b[24;80R", 8, {}},
         KeyCase{"BrokenSequenceIsSkipped", "\x1b[1\r", 3, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(DecodeKeyUnfinished, WaitsForTheRestOfASequence) {
-  DecodedKey key{};
+  DecodedKey decoded{};
   for (const char* start : {"\x1b", "\x1b[", "\x1b[1", "\x1b[1;5", "\x1bO", "\x1b[["})
-    EXPECT_FALSE(decode_key(start, strlen(start), false, &key)) << start + 1;
+    EXPECT_FALSE(decode_key(start, strlen(start), false, &decoded)) << start + 1;
 }
 
 TEST(DecodeKeyUnfinished, AtTheEndALoneEscIsTheEscKey) {
-  DecodedKey key{};
+  DecodedKey decoded{};
   for (const char* start : {"\x1b", "\x1b[", "\x1b[1;5", "\x1bO"}) {
-    ASSERT_TRUE(decode_key(start, strlen(start), true, &key)) << start + 1;
-    EXPECT_EQ(key.length, 1u);
-    EXPECT_EQ(key.count, 1);
-    EXPECT_EQ(key.codes[0], 27);
+    ASSERT_TRUE(decode_key(start, strlen(start), true, &decoded)) << start + 1;
+    EXPECT_EQ(decoded.length, 1u);
+    EXPECT_EQ(decoded.key.count, 1);
+    EXPECT_EQ(decoded.key.codes[0], 27);
   }
 }
 

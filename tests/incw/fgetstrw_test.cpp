@@ -47,7 +47,7 @@ struct ReadCase {
   std::vector<Line> calls;  // the results of successive calls
 };
 
-const ReadCase read_cases[] = {
+const ReadCase kReadCases[] = {
     {"crlf line", "abc\r\n", 10, 0, 0, {{"abc", 10}, {"", -1}}},
     {"cr inside", "a\rb\n", 10, 0, 0, {{"ab", 10}, {"", -1}}},
     {"last line without lf", "xyz", 10, 0, 0, {{"xyz", 10}, {"", -1}}},
@@ -85,7 +85,7 @@ const ReadCase read_cases[] = {
 };
 
 TEST(FgetstrTest, ReadsLinesAsTheTableSays) {
-  for (const ReadCase& c : read_cases) {
+  for (const ReadCase& c : kReadCases) {
     Stream stream(c.bytes);
     ASSERT_NE(stream.file, nullptr);
     for (size_t call = 0; call < c.calls.size(); ++call) {
@@ -127,14 +127,14 @@ TEST(FgetstrTest, MaxZeroWithoutSkipLeavesTheStreamAlone) {
   EXPECT_EQ(ftell(stream.file), 0);
 }
 
-const int skip_guard = 200000;
+const int kSkipGuard = 200000;
 
 std::string line_with_letters_past_abc(int letters) {
   return "abc" + std::string(letters, 'x') + "\nnext\n";
 }
 
 TEST(FgetstrTest, SkipsJustUnderTheGuardQuietly) {
-  Stream stream(line_with_letters_past_abc(skip_guard - 1));
+  Stream stream(line_with_letters_past_abc(kSkipGuard - 1));
   ASSERT_NE(stream.file, nullptr);
   Line first = read_line(stream.file, 3, 0, 1);
   EXPECT_EQ(first.text, "abc");
@@ -143,7 +143,7 @@ TEST(FgetstrTest, SkipsJustUnderTheGuardQuietly) {
 }
 
 TEST(FgetstrDeathTest, SkippingARunawayLineIsAFatalStop) {
-  for (int letters : {skip_guard, 250000}) {
+  for (int letters : {kSkipGuard, 250000}) {
     Stream stream(line_with_letters_past_abc(letters));
     ASSERT_NE(stream.file, nullptr);
     EXPECT_EXIT(

@@ -19,13 +19,13 @@ struct CopyCase {
   const char* expected;
 };
 
-const CopyCase copy_cases[] = {
+const CopyCase kCopyCases[] = {
     {"abc", 0, ""},    {"abc", -1, ""},    {"abc", 2, "ab"},
     {"abc", 3, "abc"}, {"abc", 10, "abc"}, {"", 5, ""},
 };
 
 TEST(CopystrTest, CopiesAtMostMaxBytesAndTerminates) {
-  for (const CopyCase& c : copy_cases) {
+  for (const CopyCase& c : kCopyCases) {
     char dst[16];
     memset(dst, 'Z', sizeof dst);
     EXPECT_EQ(copystr(dst, c.src, c.max), dst);
@@ -49,13 +49,13 @@ struct CatCase {
   const char* expected;
 };
 
-const CatCase cat_cases[] = {
+const CatCase kCatCases[] = {
     {"ab", "xyz", 2, "abxy"},  {"ab", "xyz", 0, "ab"}, {"ab", "xyz", -3, "ab"},
     {"ab", "xyz", 9, "abxyz"}, {"", "xyz", 3, "xyz"},  {"ab", "", 4, "ab"},
 };
 
 TEST(CatstrTest, AppendsAtMostMaxBytes) {
-  for (const CatCase& c : cat_cases) {
+  for (const CatCase& c : kCatCases) {
     char dst[16];
     memset(dst, 'Z', sizeof dst);
     strcpy(dst, c.dst);
@@ -114,14 +114,14 @@ struct MakeCase {
   std::string expected;  // every byte but the unset spare one
 };
 
-const MakeCase make_cases[] = {
+const MakeCase kMakeCases[] = {
     {0, 0x2A, std::string("\0\0", 2)},     {1, 0x2A, std::string("\0\0", 2)},
     {5, 0x2A, std::string("\0****\0", 6)}, {5, 0, std::string(6, '\0')},
     {3, 0x12B, std::string("\0++\0", 4)},  // only the low byte of the fill counts
 };
 
 TEST(MakestrTest, GivesAnEmptyStringWithRoomForLenCharacters) {
-  for (const MakeCase& c : make_cases) {
+  for (const MakeCase& c : kMakeCases) {
     char* owned = nullptr;
     ASSERT_EQ(makestr(&owned, c.len, c.fill), owned);
     ASSERT_NE(owned, nullptr);
@@ -150,7 +150,7 @@ struct AddCase {
   long long block_at_least;
 };
 
-const AddCase add_cases[] = {
+const AddCase kAddCases[] = {
     {nullptr, "abcdef", 3, "abc", 6}, {nullptr, "abcdef", 0, "abcdef", 7},
     {nullptr, "ab", 5, "ab", 8},      {nullptr, "abcdef", -2, "abcdef", 7},
     {"ab", "xyz", 2, "abxy", 6},      {"ab", "xyz", 0, "abxyz", 7},
@@ -158,7 +158,7 @@ const AddCase add_cases[] = {
 };
 
 TEST(AddstrTest, CreatesOrExtendsTheTargetsString) {
-  for (const AddCase& c : add_cases) {
+  for (const AddCase& c : kAddCases) {
     char* owned = nullptr;
     if (c.start != nullptr) newstr(&owned, c.start);
     char* result = addstr(&owned, c.src, c.limit);
@@ -206,10 +206,10 @@ struct FatalCase {
   int code;
 };
 
-const FatalCase fatal_cases[] = {{"stop\nhere", 3}, {"", 0}, {nullptr, 0}};
+const FatalCase kFatalCases[] = {{"stop\nhere", 3}, {"", 0}, {nullptr, 0}};
 
 TEST(FatalExitDeathTest, FlushesOutputWritesTheMessageUnchangedAndExitsWithTheCode) {
-  for (const FatalCase& c : fatal_cases) {
+  for (const FatalCase& c : kFatalCases) {
     std::string expected = std::string("pending ") + (c.message ? c.message : "");
     EXPECT_EXIT(
         {

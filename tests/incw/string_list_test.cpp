@@ -12,7 +12,7 @@
 
 namespace {
 
-const char* const null_slot = "(null)";
+const char* const kNullSlot = "(null)";
 
 // A list and its count, freed at the end of the test.
 struct List {
@@ -31,7 +31,7 @@ struct List {
   }
   std::vector<std::string> strings() const {
     std::vector<std::string> result;
-    for (int i = 0; i < count; ++i) result.push_back(array[i] ? array[i] : null_slot);
+    for (int i = 0; i < count; ++i) result.push_back(array[i] ? array[i] : kNullSlot);
     return result;
   }
 };
@@ -61,7 +61,7 @@ TEST(AddToListTest, NullItemGivesACountedNullSlot) {
   List list{"a"};
   char* items[] = {nullptr, const_cast<char*>("b")};
   list.count = add_to_list(&list.array, list.count, items, 2, 0);
-  EXPECT_EQ(list.strings(), (Strings{"a", null_slot, "b"}));
+  EXPECT_EQ(list.strings(), (Strings{"a", kNullSlot, "b"}));
 }
 
 struct LimitCase {
@@ -88,10 +88,10 @@ TEST(AddToListTest, AppendLimitKeepsOldStringsFirstAndFillsTheRoomLeft) {
 
 TEST(AddToListTest, GrowModeAddsNullSlotsAndCountsThemWhateverTheLimit) {
   const LimitCase cases[] = {
-      {0, {"a", "b", null_slot, null_slot, null_slot}},
-      {1, {"a", null_slot, null_slot, null_slot, null_slot}},
-      {2, {"a", "b", null_slot, null_slot, null_slot}},
-      {7, {"a", "b", null_slot, null_slot, null_slot}},
+      {0, {"a", "b", kNullSlot, kNullSlot, kNullSlot}},
+      {1, {"a", kNullSlot, kNullSlot, kNullSlot, kNullSlot}},
+      {2, {"a", "b", kNullSlot, kNullSlot, kNullSlot}},
+      {7, {"a", "b", kNullSlot, kNullSlot, kNullSlot}},
   };
   for (const LimitCase& c : cases) {
     List list{"a", "b"};
@@ -171,7 +171,7 @@ struct CompareCase {
   int folded;  // cmp_asc_nocase(a, b); cmp_desc_nocase is its opposite
 };
 
-const CompareCase compare_cases[] = {
+const CompareCase kCompareCases[] = {
     {"a", "z", -1, -1},       {"z", "a", 1, 1},       {"abc", "abc", 0, 0},
     {"A", "a", -1, 0},        {"ABC", "abd", -1, -1}, {"ab", "abc", -1, -1},
     {"", "a", -1, -1},        {"", "", 0, 0},         {"a_", "aB", 1, -1},
@@ -180,7 +180,7 @@ const CompareCase compare_cases[] = {
 };
 
 TEST(ComparatorTest, GiveExactlyMinusOneZeroOrOne) {
-  for (const CompareCase& c : compare_cases) {
+  for (const CompareCase& c : kCompareCases) {
     const char* a = c.a;
     const char* b = c.b;
     EXPECT_EQ(cmp_asc(&a, &b), c.exact) << a << " vs " << b;
@@ -252,12 +252,13 @@ Strings random_strings(std::mt19937& random, int count) {
   return strings;
 }
 
-int (*const comparator_for[2][2])(const void*, const void*) = {
+int (*const kComparatorFor[2][2])(const void*, const void*) = {
     {cmp_desc, cmp_desc_nocase},
     {cmp_asc, cmp_asc_nocase},
 };
 
-TEST(SortListTest, RandomStringsComeOutInTheComparatorsOrder) {
+// Sorts random lists every way and checks each against its comparator.
+void expect_random_strings_in_the_comparators_order() {
   std::mt19937 random(20240601);
   for (int round = 0; round < 40; ++round) {
     Strings input = random_strings(random, 1 + round * 25);
@@ -266,7 +267,7 @@ TEST(SortListTest, RandomStringsComeOutInTheComparatorsOrder) {
         List list;
         for (const std::string& s : input) list.append(s.c_str());
         sort_list(&list.array, list.count, order, nocase);
-        auto compare = comparator_for[order == 1][nocase];
+        auto compare = kComparatorFor[order == 1][nocase];
         for (int i = 0; i + 1 < list.count; ++i)
           ASSERT_LE(compare(&list.array[i], &list.array[i + 1]), 0)
               << "order " << order << " nocase " << nocase << " at " << i;
@@ -278,6 +279,36 @@ TEST(SortListTest, RandomStringsComeOutInTheComparatorsOrder) {
       }
     }
   }
+}
+
+TEST(SortListTest, RandomStringsComeOutInTheComparatorsOrder) {
+  expect_random_strings_in_the_comparators_order();
+}
+
+// While one lives, sort_list gets no memory for its keys, as when the heap runs out.
+class NoSortMemory {
+ public:
+  NoSortMemory() : before_(sort_list_memory) {
+    asked = 0;
+    sort_list_memory = [](size_t) -> void* {
+      ++asked;
+      return nullptr;
+    };
+  }
+  ~NoSortMemory() { sort_list_memory = before_; }
+  NoSortMemory(const NoSortMemory&) = delete;
+  NoSortMemory& operator=(const NoSortMemory&) = delete;
+
+  static inline int asked = 0;
+
+ private:
+  void* (*before_)(size_t);
+};
+
+TEST(SortListTest, WithoutMemoryForKeysQsortGivesTheSameOrder) {
+  NoSortMemory no_memory;
+  expect_random_strings_in_the_comparators_order();
+  EXPECT_GT(NoSortMemory::asked, 0);
 }
 
 }  // namespace

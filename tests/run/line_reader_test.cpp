@@ -37,14 +37,18 @@ Lines read_all(const std::string& bytes) {
   return result;
 }
 
+// The longest line that fgetstr takes in one piece here, as the text library's callers
+// have always read.
+constexpr int kFgetstrLineLength = 4098;
+
 // The same lines read with fgetstr, the pieces of an overlong line joined again.
 std::vector<std::string> read_with_fgetstr(const std::string& bytes) {
   FILE* stream = stream_of(bytes);
   std::vector<std::string> lines;
   std::string joined;
-  char buffer[4098 + 1];
+  char buffer[kFgetstrLineLength + 1];
   while (!feof(stream)) {
-    int result = fgetstr(buffer, 4098, stream, 0, 0);
+    int result = fgetstr(buffer, kFgetstrLineLength, stream, 0, 0);
     joined += buffer;
     if (result == 10 || (result == -1 && !joined.empty())) {
       lines.push_back(joined);

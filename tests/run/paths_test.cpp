@@ -6,6 +6,7 @@
 #include <string>
 
 #include "run/settings.h"
+#include "tests/cli/cli_harness.h"
 
 namespace {
 
@@ -61,6 +62,27 @@ TEST(FullPath, ResolvesDotsAgainstTheCurrentFolder) {
   EXPECT_STRNE("", plain);
   EXPECT_STREQ(plain, dotted);
   EXPECT_TRUE(is_path_separator(plain[strlen(plain) - 8]));
+}
+
+TEST(SamePath, IgnoresLetterCaseOnWindowsOnly) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same_on_windows;
+    bool same_elsewhere;
+  } cases[] = {
+      {"C:\\LIC\\SITE.LIC", "C:\\LIC\\SITE.LIC", true, true},
+      {"C:\\LIC\\SITE.LIC", "c:\\lic\\site.lic", true, false},
+      {"/work/Site.BAK", "/work/site.bak", true, false},
+      {"C:\\LIC\\SITE.LIC", "C:\\LIC\\SITE.BAK", false, false},
+      {"C:\\LIC\\SITE.LIC", "C:\\LIC\\SITE.LIC2", false, false},
+      // Only A to Z fold: "[" lies between the capitals and the small letters.
+      {"/work/A[", "/work/a{", false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(kWindows ? c.same_on_windows : c.same_elsewhere, same_path(c.a, c.b))
+        << c.a << " vs " << c.b;
+  }
 }
 
 }  // namespace

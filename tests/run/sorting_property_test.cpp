@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "incw/string_list.h"
+#include "run/heap_hint.h"
 #include "run/output.h"
 #include "run/reading.h"
 #include "run/settings.h"
@@ -128,6 +129,34 @@ TEST_F(SortingProperties, HoldForRandomLicenceFiles) {
     ASSERT_EQ(pieces(once), pieces(twice)) << "seed " << seed;
     ASSERT_EQ(entries, folded_entries(twice)) << "seed " << seed;
   }
+}
+
+// A licence file of 40,000 entries (6 MB) in random order, each of three lines: big
+// enough for the heap hint's advice to cover whole huge pages.
+std::string large_licence() {
+  std::mt19937 random(7);
+  std::string text = "HOST h 001122334455 5053\r\nISV widgets\r\n";
+  for (int i = 0; i < 40000; i++) {
+    text += "LICENSE widgets m" + std::to_string(random() % 100000) + " 1.0 permanent 10\r\n";
+    text += " issued=14-oct-2014 _ck=" + std::to_string(random()) + "\r\n";
+    text += " sig=\"" + std::string(60, static_cast<char>('A' + random() % 26)) + "\"\r\n";
+  }
+  return text;
+}
+
+// The heap hint is advice only: a run above its threshold (lowered here) writes what a
+// run below it writes.
+TEST_F(SortingProperties, HoldAboveTheHeapHintThreshold) {
+  std::string input = large_licence();
+  ASSERT_LT(static_cast<long long>(input.size()), heap_hint_threshold);
+  std::string plain = sort_file(input);
+  ASSERT_EQ(pieces(input), pieces(plain));
+
+  const long long threshold = heap_hint_threshold;
+  heap_hint_threshold = static_cast<long long>(input.size()) / 2;
+  std::string advised = sort_file(input);
+  heap_hint_threshold = threshold;
+  EXPECT_EQ(plain, advised);
 }
 
 }  // namespace

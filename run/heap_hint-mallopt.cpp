@@ -1,8 +1,13 @@
-// The heap hint for glibc on Linux. The entries of a large input fill hundreds of
-// megabytes of small heap blocks; with 4 KiB pages the kernel stops the run once for
-// every page they touch. Here the main heap grows once by the room the input will take,
-// and that room is marked for transparent huge pages (2 MiB), which the kernel then
-// hands out whole.
+// The heap hint where the heap takes mallopt advice (glibc). The entries of a large input
+// fill hundreds of megabytes of small heap blocks; with 4 KiB pages the kernel stops the
+// run once for every page they touch. Here the main heap grows once by the room the input
+// will take, and that room is marked for transparent huge pages (2 MiB), which the kernel
+// then hands out whole.
+//
+// What it saves, on run-bench's rewrite of 10^6 entries (209 MB; medians of 14 runs on a
+// shared two-core machine): 1.30 s wall and 0.76 s CPU with the hint, 2.56 s and 1.38 s
+// without it; without the hint and the prefetches of the sort and the writer, 3.60 s and
+// 1.80 s. Peak memory is the same within 2 %.
 #include "run/heap_hint.h"
 
 #include <malloc.h>
@@ -17,8 +22,6 @@
 namespace {
 
 constexpr uintptr_t kHugePage = 2 << 20;
-// Below this the small pages cost little, and the heap keeps its defaults.
-constexpr off_t kSmallestInput = 16 << 20;
 // Blocks below glibc's least mmap threshold (128 KiB) come from the main heap; on a
 // 64-bit system, blocks up to its largest (32 MiB) can.
 constexpr size_t kProbeSize = 64 << 10;
@@ -43,9 +46,11 @@ void grow_heap_now() {
 
 }  // namespace
 
+long long heap_hint_threshold = 16 << 20;
+
 void prepare_heap_for(FILE* input) {
   off_t size = input_size(input);
-  if (size < kSmallestInput) return;
+  if (size == 0 || size < heap_hint_threshold) return;
   // The entries take about the input's size and some 8 % more for the blocks' headers;
   // the list's array and the sort's keys less than a tenth of it each. Blocks up to
   // glibc's largest mmap threshold then come from this room too, not from fresh small

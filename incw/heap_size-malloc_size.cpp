@@ -1,4 +1,4 @@
-// Block sizes from the macOS malloc zones.
+// Block sizes from malloc_size, the malloc zones of macOS.
 #include "incw/heap_size.h"
 
 #include <malloc/malloc.h>

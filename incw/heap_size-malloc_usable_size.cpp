@@ -1,4 +1,4 @@
-// Block sizes from glibc's malloc.
+// Block sizes from malloc_usable_size (glibc, musl).
 #include "incw/heap_size.h"
 
 #include <malloc.h>

@@ -1,4 +1,4 @@
-// Block sizes from the C runtime's heap on Windows.
+// Block sizes from _msize, the C runtime's heap on Windows.
 #include "incw/heap_size.h"
 
 #include <malloc.h>
