@@ -4,25 +4,29 @@
 #include <cstring>
 
 #include "incw/string_list.h"
+#include "run/filesystem.h"
+#include "run/messages.h"
 
 namespace {
 
-void append_text(const char* path, const char* text) {
-  append_to_file(path, text, static_cast<int32_t>(strlen(text)), 0);
+bool append_text(const char* path, const char* text) {
+  return append_to_file(path, text, static_cast<int32_t>(strlen(text)), 0) == 1;
 }
 
 }  // namespace
 
 int append_to_file(const char* path, const char* data, int32_t length, int overwrite) {
   if (!path || !*path || !data) return 0;
-  FILE* file = fopen(path, overwrite ? "wb" : "ab+");
+  // Deleting first, never truncating: a link at `path` is removed, not followed.
+  if (overwrite) delete_file(path);
+  FILE* file = open_for_append(path);
   if (!file) return 0;
-  if (length > 0) fwrite(data, 1, length, file);
-  fclose(file);
-  return 1;
+  bool written = length <= 0 || fwrite(data, 1, length, file) == static_cast<size_t>(length);
+  if (fclose(file) != 0) written = false;
+  return written ? 1 : 0;
 }
 
-void write_module_list(const RunSettings& s, LicenceFile* licence) {
+bool write_module_list(const RunSettings& s, LicenceFile* licence) {
   // Big enough for the heading with the longest input path.
   char line[sizeof "Sorted module list for :\r\n" + kPathLength];
   if (s.processing_stdin || !*s.input_file) {
@@ -30,13 +34,14 @@ void write_module_list(const RunSettings& s, LicenceFile* licence) {
   } else {
     snprintf(line, sizeof line, "Sorted module list for %s:\r\n", s.input_file);
   }
-  append_text(s.list_file, line);
+  bool written = append_text(s.list_file, line);
 
   sort_list(&licence->modules, licence->module_count, 1, 1);
-  for (int i = 0; i < licence->module_count; i++) {
-    append_text(s.list_file, licence->modules[i]);
-    append_text(s.list_file, "\r\n");
+  for (int i = 0; written && i < licence->module_count; i++) {
+    written = append_text(s.list_file, licence->modules[i]) && append_text(s.list_file, "\r\n");
   }
   snprintf(line, sizeof line, "%i module(s)\n", licence->entry_count);
-  append_text(s.list_file, line);
+  written = written && append_text(s.list_file, line);
+  if (!written) message("Error: Failed to write list file %s\n", s.list_file);
+  return written;
 }

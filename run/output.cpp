@@ -9,6 +9,7 @@
 #include "run/licence_writer.h"
 #include "run/messages.h"
 #include "run/module_list.h"
+#include "run/replace_file.h"
 
 namespace {
 
@@ -26,18 +27,23 @@ void print_completion(const RunSettings& s, const LicenceFile& licence) {
           static_cast<long>(licence.entry_count));
 }
 
-// Writes the layout to a new file at `path`; returns kGoOn or the exit code.
-int write_file(const char* path, Layout layout, const LicenceFile& licence) {
-  FILE* file = fopen(path, "wb");
-  if (!file) {
-    message("Error: Failed to open output file %s\n", path);
-    return 4;
-  }
+struct LayoutOf {
+  Layout layout;
+  const LicenceFile& licence;
+};
+
+bool write_layout(FILE* file, const void* context) {
+  const auto* text = static_cast<const LayoutOf*>(context);
   BlockWriter out(file);
-  layout(&out, licence);
-  bool written = out.finish();
-  if (fclose(file) != 0) written = false;
-  return written ? kGoOn : write_failed(path);
+  text->layout(&out, text->licence);
+  return out.finish();
+}
+
+// Writes the layout to a new file in place of the one at `path`; returns kGoOn or the
+// exit code.
+int write_file(const char* path, Layout layout, const LicenceFile& licence) {
+  LayoutOf text{layout, licence};
+  return replace_file(path, write_layout, &text);
 }
 
 int write_stream(const RunSettings& s, const LicenceFile& licence) {
@@ -79,7 +85,11 @@ int write_output(const RunSettings& s, LicenceFile* licence) {
   if (s.sort_entries && licence->entry_count > 0) {
     sort_list(&licence->entries, licence->entry_count, 1, 1);
   }
-  if (s.list_modules_to_file && licence->module_count > 0) write_module_list(s, licence);
+  // The list comes first: a list that can't be written stops the run before the
+  // licence file is touched.
+  if (s.list_modules_to_file && licence->module_count > 0 && !write_module_list(s, licence)) {
+    return 4;
+  }
   if (s.processing_stdin) return write_stream(s, *licence);
   if (s.text_output) return write_single_line_file(s, *licence);
   return rewrite_input(s, *licence);

@@ -1,3 +1,5 @@
+#include <limits.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <climits>
@@ -11,8 +13,8 @@
 
 namespace {
 
-// Resolves "." and ".." and repeated separators by the text alone, as Windows does:
-// symbolic links are not followed and the path need not exist.
+// Resolves "." and ".." and repeated separators by the text alone: symbolic links are
+// not followed and the path need not exist.
 std::string normalise(const std::string& absolute) {
   std::vector<std::string> parts;
   size_t start = 1;
@@ -33,6 +35,22 @@ std::string normalise(const std::string& absolute) {
   return result;
 }
 
+// The path as the system resolves it, symbolic links and ".." included, so that it
+// names the file the system opens. Where the file does not exist its folder is
+// resolved; where that does not exist either, the text alone is.
+std::string resolve(const std::string& absolute) {
+  char resolved[PATH_MAX];
+  if (realpath(absolute.c_str(), resolved)) return resolved;
+  size_t slash = absolute.rfind('/');
+  std::string leaf = absolute.substr(slash + 1);
+  if (slash == 0 || leaf.empty() || leaf == "." || leaf == ".." ||
+      !realpath(absolute.substr(0, slash).c_str(), resolved)) {
+    return normalise(absolute);
+  }
+  std::string folder = resolved;
+  return (folder == "/" ? "" : folder) + "/" + leaf;
+}
+
 }  // namespace
 
 char* full_path(const char* name, char* field) {
@@ -44,7 +62,7 @@ char* full_path(const char* name, char* field) {
     if (!getcwd(cwd, sizeof cwd)) return field;
     absolute = std::string(cwd) + "/" + name;
   }
-  std::string result = normalise(absolute);
+  std::string result = resolve(absolute);
   // The platform's limit: the path and its terminator in 260 characters.
   if (result.size() < kPathLength) copystr(field, result.c_str(), kPathLength);
   return field;

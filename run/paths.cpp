@@ -1,6 +1,7 @@
 #include "run/paths.h"
 
 #include "incw/owned_strings.h"
+#include "run/filesystem.h"
 #include "run/settings.h"
 
 int lastpos(const char* text, char c) {
@@ -25,4 +26,10 @@ const char* strip_ext(const char* path) {
   }
   copystr(stem, path, dot - 1 < kPathLength ? dot - 1 : kPathLength);
   return stem;
+}
+
+bool same_file_or_path(const char* a, const char* b) {
+  FileIdentity first, second;
+  if (file_identity(a, &first) && file_identity(b, &second)) return same_file(first, second);
+  return same_path(a, b);
 }

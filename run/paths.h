@@ -2,8 +2,9 @@
 #pragma once
 
 // Fills `field` (kPathLength + 1 characters) with the absolute form of `name` against the
-// current directory and returns it. The field stays empty for a null or empty name, or
-// when the absolute path would not fit in kPathLength - 1 characters.
+// current directory, as the platform resolves it when it opens the file (symbolic links
+// included where it follows them), and returns it. The field stays empty for a null or empty name,
+// or when the absolute path would not fit in kPathLength - 1 characters.
 char* full_path(const char* name, char* field);
 
 // Returns `path` without the extension of its file name, in a static buffer that the
@@ -18,9 +19,13 @@ int lastpos(const char* text, char c);
 // True when `c` separates folders in a path on this platform.
 bool is_path_separator(char c);
 
-// True when two full paths name the same file by the platform's rules (letter case is
+// True when two full paths are the same name by the platform's rules (letter case is
 // ignored on Windows).
 bool same_path(const char* a, const char* b);
+
+// True when two full paths lead to the same file: by the system's identity of the files
+// where both exist, by same_path where not.
+bool same_file_or_path(const char* a, const char* b);
 
 // True when an argument starting with '/' may be an absolute path rather than a switch.
 bool slash_may_start_path();

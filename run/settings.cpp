@@ -77,12 +77,20 @@ const SwitchRow* find_switch(const char* arg) {
   return nullptr;
 }
 
+// "/FILE" alone or "/FILE:" and a name, but not a path such as /files/site.lic.
+bool is_whole_file_switch(const char* arg) {
+  return whole_nocase(arg, "/FILE") || (equal_nocase(arg, "/FILE:", 6) && arg[6]);
+}
+
 // Where '/' starts absolute paths, an argument typed with '/' that is no switch names a
-// file. One typed with '-' stays a switch, even an unknown one.
+// file, and /FILE is a switch only in its whole forms. One typed with '-' stays a
+// switch, even an unknown one.
 bool names_a_file(const char* arg, bool typed_with_dash) {
   if (arg[0] != '/') return true;
-  return slash_may_start_path() && !typed_with_dash && !find_switch(arg) &&
-         !whole_nocase(arg, "/DEBUG");
+  if (!slash_may_start_path() || typed_with_dash) return false;
+  const SwitchRow* row = find_switch(arg);
+  if (row && row->apply == list_modules_to_file) return !is_whole_file_switch(arg);
+  return !row && !whole_nocase(arg, "/DEBUG");
 }
 
 // Turns a leading '-' into '/' and notes /DEBUG wherever it stands.
@@ -158,7 +166,7 @@ int check_list_file(const RunSettings& s) {
   char list_path[kPathLength + 1];
   full_path(s.list_file, list_path);
   for (const char* path : {s.input_file, s.backup_file, s.text_file}) {
-    if (*list_path && same_path(list_path, path)) {
+    if (*list_path && same_file_or_path(list_path, path)) {
       message("Error: List file %s would overwrite %s\n", s.list_file, path);
       return 1;
     }
@@ -189,7 +197,7 @@ int check_inputs_apart(const RunSettings& earlier, const RunSettings& later) {
   for (const RunSettings* run : {&earlier, &later}) {
     const RunSettings& other = run == &earlier ? later : earlier;
     for (const char* path : {run->input_file, run->backup_file, run->text_file}) {
-      if (*other.input_file && same_path(other.input_file, path)) {
+      if (*other.input_file && same_file_or_path(other.input_file, path)) {
         message("Error: Input file %s would be overwritten by the run of %s\n", other.input_file,
                 run->input_file);
         return 1;

@@ -54,10 +54,16 @@ TEST_F(BadArguments, HugeArgumentsAreRefusedOrIgnored) {
        "Error: Input file /" + huge_name + " not found or can't be opened\n",
        ""},
       {"a huge switch", {"/Q", "-" + huge_name, "site.lic"}, 0, "", "site.lic"},
-      // The name is cut to 260 characters, more than a file name may hold here; the list
-      // file then cannot be made, which the run does not report.
+      // The name is cut to 260 characters, more than a file name may hold here; no entry
+      // has a module key, so no list file is wanted.
       {"a huge list file name", {"/Q", "/FILE:" + huge_name, "site.lic"}, 0, "", "site.lic"},
-      {"a huge /FILE word", {"/Q", "/FILE" + huge_name, "site.lic"}, 0, "", "site.lic"},
+      // Without the ':' it is an absolute path, not the switch.
+      {"a huge /FILE word",
+       {"/Q", "/FILE" + huge_name, "site.lic"},
+       2,
+       "Error: Input file /FILE" + huge_name + " not found or can't be opened\n",
+       ""},
+      {"a huge -FILE word", {"/Q", "-FILE" + huge_name, "site.lic"}, 0, "", "site.lic"},
   };
   for (const HugeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -139,21 +145,24 @@ TEST_F(BadArguments, AnInputThatIsNoOrdinaryFileGivesThreeAndTouchesNothing) {
     std::vector<std::string> before = files();
     RunResult result = run_bounded({"/Q", input});
     EXPECT_EQ(3, result.exit_code);
-    EXPECT_EQ(eol("Error: Failed to open input file " + input + "\n"), result.output);
+    // The message names the file the system would open: a link's target where it has one.
+    std::string opened = std::filesystem::weakly_canonical(input).string();
+    EXPECT_EQ(eol("Error: Failed to open input file " + opened + "\n"), result.output);
     EXPECT_EQ(before, files());
   }
   EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
 }
 
-TEST_F(BadArguments, ASymbolicLinkToALicenceFileLeavesItsTargetAlone) {
-  write("real.lic", kLicence);
-  symlink("real.lic", path("link.lic").c_str());
+TEST_F(BadArguments, ASymbolicLinkToALicenceFileSortsItsTargetAndStaysALink) {
+  std::filesystem::create_directory(path("real"));
+  write("real/site.lic", kLicence);
+  symlink("real/site.lic", path("link.lic").c_str());
   RunResult result = run_bounded({"/Q", "link.lic"});
   EXPECT_EQ(0, result.exit_code);
-  EXPECT_EQ(kSorted, read("link.lic"));
-  EXPECT_EQ(kLicence, read("real.lic"));
-  EXPECT_EQ(kLicence, read("link.bak"));  // the link itself, moved aside
-  EXPECT_TRUE(std::filesystem::is_symlink(path("link.bak")));
+  EXPECT_TRUE(std::filesystem::is_symlink(path("link.lic")));
+  EXPECT_EQ(kSorted, read("real/site.lic"));
+  EXPECT_EQ(kLicence, read("real/site.bak"));  // beside the file sorted, not the link
+  EXPECT_EQ((std::vector<std::string>{"link.lic", "real"}), files());
 }
 
 }  // namespace

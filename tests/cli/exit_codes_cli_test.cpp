@@ -101,16 +101,29 @@ TEST_F(ExitCodes, AnInputNamedLikeItsBackupIsRefusedWithFive) {
   }
 }
 
-TEST_F(ExitCodes, AnInputThatCannotBeMovedGivesSix) {
+TEST_F(ExitCodes, ABackupThatCannotBeMadeGivesSixAndChangesNothing) {
   write("site.lic", kLicence);
-  write("site.bak", "old backup");
-  if (!lock("site.lic")) GTEST_SKIP() << kCannotLock;
+  if (!lock(".")) GTEST_SKIP() << "this platform can't stop files being created in a folder";
   RunResult result = run({"/Q", "site.lic"});
   EXPECT_EQ(6, result.exit_code);
   EXPECT_EQ(eol("Error: Could not back-up original input file " + path("site.lic") + "\n"),
             result.output);
   EXPECT_EQ(kLicence, read("site.lic"));
-  EXPECT_FALSE(exists("site.bak"));
+  EXPECT_EQ(std::vector<std::string>{"site.lic"}, files());
+}
+
+// The input can be read and linked or copied, but not replaced: the backup made stays,
+// and the input keeps all of its text.
+TEST_F(ExitCodes, AnInputThatCannotBeReplacedGivesFourAndStaysWhole) {
+  write("site.lic", kLicence);
+  write("site.bak", "old backup");
+  if (!lock("site.lic")) GTEST_SKIP() << kCannotLock;
+  RunResult result = run({"/Q", "site.lic"});
+  EXPECT_EQ(4, result.exit_code);
+  EXPECT_EQ(eol("Error: Failed to write output file " + path("site.lic") + "\n"), result.output);
+  EXPECT_EQ(kLicence, read("site.lic"));
+  EXPECT_EQ(kLicence, read("site.bak"));
+  EXPECT_EQ((std::vector<std::string>{"site.bak", "site.lic"}), files());
 }
 
 }  // namespace

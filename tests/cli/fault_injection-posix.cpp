@@ -1,8 +1,9 @@
 // Faults injected into real runs of the program: full disks, failing reads, memory that
-// runs out and a kill in the middle of a rewrite. Whatever happens, no licence is lost
-// and no failure is reported as success. The faults come from outside the program: the
-// fault library of tests/fault (preloaded), the kernel's file size limit, a folder as
-// standard input, and SIGKILL.
+// runs out, a kill in the middle of a rewrite, a second run at the same time. Whatever
+// happens, no licence is lost, a file's name leads to all of its old text or all of its
+// new, and no failure is reported as success. The faults come from outside the program:
+// the fault library of tests/fault (preloaded), the kernel's file size limit, a folder
+// as standard input, and signals.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -12,7 +13,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <thread>
@@ -110,6 +113,47 @@ class FaultInjection : public CliTest {
   bool is_prefix(const std::string& part, const std::string& whole) {
     return whole.compare(0, part.size(), part) == 0 && part.size() <= whole.size();
   }
+
+  // Starts the program with the fault library aimed at site.lic and its replacement;
+  // it stops itself where `stop` says.
+  pid_t start_stopping(const std::vector<std::string>& args, const Fault& stop) {
+    int null_in = open("/dev/null", O_RDONLY);
+    int null_out = open("/dev/null", O_WRONLY);
+    std::string file = path("site.lic");
+    pid_t child = start_program(vornale_path(), folder_, args, null_in, null_out, [&] {
+      alarm(kMostSeconds);
+      preload_fault_library();
+      setenv("VORNALE_FAULT_FILE", file.c_str(), 1);
+      setenv(stop.variable.c_str(), std::to_string(stop.after).c_str(), 1);
+    });
+    close(null_in);
+    close(null_out);
+    return child;
+  }
+
+  // Waits until `child` stops; false when it ended instead.
+  bool wait_stopped(pid_t child) {
+    int status = 0;
+    waitpid(child, &status, WUNTRACED);
+    return WIFSTOPPED(status);
+  }
+
+  int wait_ended(pid_t child) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    return exit_code_of(status);
+  }
+
+  // The files of the folder that a run made for a moment and did not remove.
+  std::vector<std::string> temporary_files() const {
+    std::vector<std::string> names;
+    for (const std::string& name : files()) {
+      if (name != "site.lic" && name != "site.bak" && name != "site.txt" && name != "out") {
+        names.push_back(name);
+      }
+    }
+    return names;
+  }
 };
 
 // Where a write fails part way: the rewritten file, the .txt file or standard output.
@@ -144,7 +188,9 @@ const WriteCase kWriteCases[] = {
      3 * kMegabyte},
 };
 
-TEST_F(FaultInjection, AWriteFailingPartWayGivesFourAndKeepsTheOriginal) {
+// After the failure the target still holds all of its old text, the backup just made
+// holds it too, and a plain second run finishes the work.
+TEST_F(FaultInjection, AWriteFailingPartWayLeavesTheTargetWholeAndASecondRunSucceeds) {
   for (const WriteCase& c : kWriteCases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(folder_);
@@ -172,35 +218,28 @@ TEST_F(FaultInjection, AWriteFailingPartWayGivesFourAndKeepsTheOriginal) {
       result.output = read("out");
     }
     EXPECT_EQ(4, result.exit_code);
-
-    switch (c.output) {
-      case Output::kRewrite:
-        EXPECT_EQ(eol("Error: Failed to write output file " + path("site.lic") + "\n"),
-                  result.output.substr(0, result.output.find('\n') + 1));
-        EXPECT_EQ(licence.text, read("site.bak"));
-        EXPECT_EQ(c.fails_after, static_cast<long long>(read("site.lic").size()));
-        EXPECT_TRUE(is_prefix(read("site.lic"), licence.structured));
-        EXPECT_EQ(old_text, read("site.txt"));
-        break;
-      case Output::kText:
-        EXPECT_EQ(eol("Error: Failed to write output file " + path("site.txt") + "\n"),
-                  result.output.substr(0, result.output.find('\n') + 1));
-        EXPECT_EQ(old_text, read("site.bak"));
-        EXPECT_EQ(c.fails_after, static_cast<long long>(read("site.txt").size()));
-        EXPECT_TRUE(is_prefix(read("site.txt"), licence.single_line));
-        EXPECT_EQ(licence.text, read("site.lic"));
-        break;
-      case Output::kStream:
-        // The message itself meets the full output; only the exit code can tell.
-        EXPECT_EQ(c.fails_after, static_cast<long long>(result.output.size()));
-        EXPECT_TRUE(is_prefix(result.output, licence.structured));
-        EXPECT_EQ(licence.text, read("site.lic"));
-        EXPECT_EQ(old_text, read("site.txt"));
-        break;
+    if (c.output == Output::kStream) {
+      // The message itself meets the full output; only the exit code can tell.
+      EXPECT_EQ(c.fails_after, static_cast<long long>(result.output.size()));
+      EXPECT_TRUE(is_prefix(result.output, licence.structured));
+      EXPECT_EQ(licence.text, read("site.lic"));
+      EXPECT_EQ(old_text, read("site.txt"));
+      EXPECT_EQ((std::vector<std::string>{"out", "site.lic", "site.txt"}), files());
+      continue;
     }
-    std::vector<std::string> left = {"out", "site.bak", "site.lic", "site.txt"};
-    if (c.output == Output::kStream) left.erase(left.begin() + 1);
-    EXPECT_EQ(left, files());
+    EXPECT_EQ(eol("Error: Failed to write output file " + path(target) + "\n"),
+              result.output.substr(0, result.output.find('\n') + 1));
+    const std::string& old_target = c.output == Output::kText ? old_text : licence.text;
+    EXPECT_EQ(licence.text, read("site.lic"));
+    EXPECT_EQ(old_text, read("site.txt"));
+    EXPECT_EQ(old_target, read("site.bak"));
+    EXPECT_EQ((std::vector<std::string>{"out", "site.bak", "site.lic", "site.txt"}), files());
+
+    RunResult second = run(args);
+    EXPECT_EQ(0, second.exit_code) << second.output;
+    EXPECT_EQ(c.output == Output::kText ? licence.single_line : licence.structured, read(target));
+    EXPECT_EQ(old_target, read("site.bak"));
+    EXPECT_EQ((std::vector<std::string>{"out", "site.bak", "site.lic", "site.txt"}), files());
   }
 }
 
@@ -284,36 +323,47 @@ TEST_F(FaultInjection, WhereverMemoryRunsOutNoLicenceIsLost) {
     } else {
       EXPECT_EQ(4, result.exit_code) << result.output;
       EXPECT_EQ(0u, result.output.find("Error: ")) << result.output;
+      EXPECT_EQ(licence.text, read("site.lic"));
       EXPECT_EQ(licence.text, read("site.bak"));
     }
+    EXPECT_EQ((std::vector<std::string>{"site.bak", "site.lic"}), files());
   }
 }
 
-TEST_F(FaultInjection, KilledInTheMiddleOfARewriteTheBackupHoldsTheOriginal) {
+// Killed or told to end while the new text is half written: the input still holds its
+// old text and the backup its copy. A signal that can be caught removes the temporary
+// file; one left by SIGKILL stays out of the next run's way.
+TEST_F(FaultInjection, EndedInTheMiddleOfARewriteTheInputStaysWhole) {
   Licence licence = licence_of_size(6 * kMegabyte);
-  write("site.lic", licence.text);
   const long long written = 5 * kMegabyte / 2;
-  int null_in = open("/dev/null", O_RDONLY);
-  int null_out = open("/dev/null", O_WRONLY);
-  std::string file = path("site.lic");
-  pid_t child = start_program(vornale_path(), folder_, {"/Q", "site.lic"}, null_in, null_out, [&] {
-    preload_fault_library();
-    setenv("VORNALE_FAULT_FILE", file.c_str(), 1);
-    setenv("VORNALE_FAULT_STOP_AFTER", std::to_string(written).c_str(), 1);
-  });
-  close(null_in);
-  close(null_out);
-  int status = 0;
-  waitpid(child, &status, WUNTRACED);
-  ASSERT_TRUE(WIFSTOPPED(status)) << "ended with " << exit_code_of(status);
-  EXPECT_EQ(written, static_cast<long long>(read("site.lic").size()));
-  kill(child, SIGKILL);
-  waitpid(child, &status, 0);
-  EXPECT_EQ(128 + SIGKILL, exit_code_of(status));
+  for (int signal_number : {SIGKILL, SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    write("site.lic", licence.text);
+    pid_t child = start_stopping({"/Q", "site.lic"}, {"VORNALE_FAULT_STOP_AFTER", written});
+    ASSERT_TRUE(wait_stopped(child));
+    EXPECT_EQ(licence.text, read("site.lic"));
+    EXPECT_EQ(licence.text, read("site.bak"));
+    std::vector<std::string> temporary = temporary_files();
+    ASSERT_EQ(1u, temporary.size());
+    EXPECT_EQ(licence.structured.substr(0, written), read(temporary[0]));
+    kill(child, signal_number);
+    kill(child, SIGCONT);
+    EXPECT_EQ(128 + signal_number, wait_ended(child));
+    EXPECT_EQ(licence.text, read("site.lic"));
+    EXPECT_EQ(licence.text, read("site.bak"));
+    if (signal_number != SIGKILL) {
+      EXPECT_TRUE(temporary_files().empty());
+    }
 
-  EXPECT_EQ(licence.text, read("site.bak"));
-  EXPECT_EQ(licence.structured.substr(0, written), read("site.lic"));
-  EXPECT_EQ((std::vector<std::string>{"site.bak", "site.lic"}), files());
+    std::vector<std::string> left = temporary_files();
+    RunResult second = run({"/Q", "site.lic"});
+    EXPECT_EQ(0, second.exit_code) << second.output;
+    EXPECT_EQ(licence.structured, read("site.lic"));
+    EXPECT_EQ(licence.text, read("site.bak"));
+    EXPECT_EQ(left, temporary_files());
+  }
 }
 
 TEST_F(FaultInjection, KilledAtAnyMomentTheOriginalBytesSurvive) {
@@ -333,14 +383,71 @@ TEST_F(FaultInjection, KilledAtAnyMomentTheOriginalBytesSurvive) {
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
-    // Before the renaming the input stands; from it on, the backup holds it.
+    // The input holds all of its old text or all of the new, never a part.
+    std::string now = read("site.lic");
+    EXPECT_TRUE(now == licence.text || now == licence.structured);
     if (exists("site.bak")) {
       EXPECT_EQ(licence.text, read("site.bak"));
-      EXPECT_TRUE(is_prefix(read("site.lic"), licence.structured));
-    } else {
-      EXPECT_EQ(licence.text, read("site.lic"));
     }
   }
+}
+
+// Two runs on one file at once: the first is held in the middle of its reading or of
+// its writing while the second runs to its end. Each reads a whole file, so no line is
+// lost, whichever renaming comes last.
+TEST_F(FaultInjection, TwoRunsOnOneFileAtOnceLoseNoLine) {
+  Licence licence = licence_of_size(6 * kMegabyte);
+  const Fault stops[] = {{"VORNALE_FAULT_STOP_READING_AFTER", 3 * kMegabyte},
+                         {"VORNALE_FAULT_STOP_AFTER", 3 * kMegabyte}};
+  for (const Fault& stop : stops) {
+    SCOPED_TRACE(stop.variable);
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    write("site.lic", licence.text);
+    pid_t first = start_stopping({"/Q", "site.lic"}, stop);
+    ASSERT_TRUE(wait_stopped(first));
+    RunResult second = run({"/Q", "site.lic"});
+    EXPECT_EQ(0, second.exit_code) << second.output;
+    EXPECT_EQ(licence.structured, read("site.lic"));
+    kill(first, SIGCONT);
+    EXPECT_EQ(0, wait_ended(first));
+    EXPECT_EQ(licence.structured, read("site.lic"));
+    EXPECT_EQ((std::vector<std::string>{"site.bak", "site.lic"}), files());
+  }
+}
+
+// Lines added to the input after it was read stay in the file they were added to, which
+// is the backup once the new text is in place.
+TEST_F(FaultInjection, LinesAddedWhileTheNewTextIsWrittenStayInTheBackup) {
+  Licence licence = licence_of_size(3 * kMegabyte);
+  write("site.lic", licence.text);
+  pid_t child = start_stopping({"/Q", "site.lic"}, {"VORNALE_FAULT_STOP_AFTER", kMegabyte});
+  ASSERT_TRUE(wait_stopped(child));
+  const std::string added = "LICENSE vornale added 1.0 permanent uncounted hostid=ANY\r\n";
+  std::ofstream(path("site.lic"), std::ios::binary | std::ios::app) << added;
+  kill(child, SIGCONT);
+  EXPECT_EQ(0, wait_ended(child));
+  EXPECT_EQ(licence.structured, read("site.lic"));
+  EXPECT_EQ(licence.text + added, read("site.bak"));
+}
+
+// A symbolic link planted at the list file's name after the old list was deleted, to
+// make the run write into another file: the run refuses it before touching the licence.
+TEST_F(FaultInjection, AListFileTurnedIntoALinkWhileReadingIsNotFollowed) {
+  Licence licence = licence_of_size(3 * kMegabyte);
+  write("site.lic", licence.text);
+  write("list.txt", "an old list");
+  write("victim", "must not grow");
+  pid_t child = start_stopping({"/Q", "/FILE:list.txt", "site.lic"},
+                               {"VORNALE_FAULT_STOP_READING_AFTER", kMegabyte});
+  ASSERT_TRUE(wait_stopped(child));
+  EXPECT_FALSE(exists("list.txt"));
+  ASSERT_EQ(0, symlink("victim", path("list.txt").c_str()));
+  kill(child, SIGCONT);
+  EXPECT_EQ(4, wait_ended(child));
+  EXPECT_EQ("must not grow", read("victim"));
+  EXPECT_EQ(licence.text, read("site.lic"));
+  EXPECT_EQ((std::vector<std::string>{"list.txt", "site.lic", "victim"}), files());
 }
 
 }  // namespace

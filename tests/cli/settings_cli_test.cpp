@@ -71,9 +71,10 @@ TEST_F(SettingsCli, FileSwitchNamesTheListFile) {
     std::string list;
   } cases[] = {
       {{"lic.lic", "/FILE"}, path("lic-list.txt")},
-      {{"lic.lic", "/file:"}, path("lic-list.txt")},
-      {{"lic.lic", "/FILES"}, path("lic-list.txt")},
+      {{"lic.lic", "-file:"}, path("lic-list.txt")},
+      {{"lic.lic", "-FILES"}, path("lic-list.txt")},
       {{"lic.lic", "/FILE:mods.txt"}, "mods.txt"},
+      {{"lic.lic", "/file:mods.txt"}, "mods.txt"},
       {{"lic.lic", "-file=mods.txt"}, "mods.txt"},
       {{"/FILE:first.txt", "lic.lic", "/FILE:second.txt"}, "second.txt"},
       {{"/FILE"}, "module-list.txt"},

@@ -1,7 +1,10 @@
 // A fault-injection library for the CLI tests, loaded into the program with LD_PRELOAD.
 // It changes nothing unless VORNALE_FAULT_FILE names a file. For that file (matched by
-// the path the program opens it with, through fopen):
+// the path the program opens it with, through fopen), and for every file created
+// exclusively (fopen mode "x") in its folder, as its replacement is:
 //   VORNALE_FAULT_READ_ERROR_AFTER=n  reads fail (EIO) once n bytes have been read;
+//   VORNALE_FAULT_STOP_READING_AFTER=n  the process stops itself (SIGSTOP) when n bytes
+//                                     have been read;
 //   VORNALE_FAULT_DISK_FULL_AFTER=n   writes fail (ENOSPC) once n bytes have been
 //                                     written; the write that reaches n writes what fits;
 //   VORNALE_FAULT_STOP_AFTER=n        the process stops itself (SIGSTOP) when n bytes
@@ -30,9 +33,18 @@ long long limit_from(const char* name) {
   return value && *value ? atoll(value) : kNoLimit;
 }
 
-bool is_fault_file(const char* path) {
+size_t folder_length(const char* path) {
+  const char* slash = strrchr(path, '/');
+  return slash ? slash - path + 1 : 0;
+}
+
+bool is_fault_file(const char* path, const char* mode) {
   const char* fault_file = getenv("VORNALE_FAULT_FILE");
-  return fault_file && path && strcmp(fault_file, path) == 0;
+  if (!fault_file || !path) return false;
+  if (strcmp(fault_file, path) == 0) return true;
+  size_t folder = folder_length(fault_file);
+  return strchr(mode, 'x') && folder == folder_length(path) &&
+         strncmp(fault_file, path, folder) == 0;
 }
 
 // The real file behind a stream handed to the program, with what went through it.
@@ -43,6 +55,8 @@ struct Faulty {
   long long read_error_after;
   long long disk_full_after;
   long long stop_after;
+  long long stop_reading_after;
+  FILE* stream = nullptr;  // what the program holds
 };
 
 long long room_before(long long done, long long limit, size_t wanted) {
@@ -57,8 +71,12 @@ ssize_t faulty_read(void* cookie, char* buffer, size_t size) {
     errno = EIO;
     return -1;
   }
+  // Up to the stop, and past it once stopped there.
+  size_t before_stop = room_before(f->read, f->stop_reading_after, allowed);
+  if (before_stop > 0) allowed = before_stop;
   ssize_t got = read(fileno(f->file), buffer, allowed);
   if (got > 0) f->read += got;
+  if (got > 0 && f->read == f->stop_reading_after) raise(SIGSTOP);
   return got;
 }
 
@@ -80,7 +98,7 @@ ssize_t faulty_write(void* cookie, const char* buffer, size_t size) {
   size_t before_stop = room_before(f->written, f->stop_after, allowed);
   ssize_t wrote = write_fully(fileno(f->file), buffer, before_stop);
   f->written += wrote;
-  if (f->written == f->stop_after) raise(SIGSTOP);
+  if (wrote > 0 && f->written == f->stop_after) raise(SIGSTOP);
   if (static_cast<size_t>(wrote) == before_stop && before_stop < allowed) {
     ssize_t rest = write_fully(fileno(f->file), buffer + wrote, allowed - wrote);
     f->written += rest;
@@ -90,22 +108,46 @@ ssize_t faulty_write(void* cookie, const char* buffer, size_t size) {
   return wrote;
 }
 
+// The input and its replacement; taken from here, not the heap, whose allocations may
+// be failing by the time the replacement is made.
+Faulty streams[2];
+bool stream_used[2];
+
+Faulty* new_faulty() {
+  for (int i = 0; i < 2; i++) {
+    if (!stream_used[i]) {
+      stream_used[i] = true;
+      return &streams[i];
+    }
+  }
+  return nullptr;
+}
+
 int faulty_close(void* cookie) {
   auto* f = static_cast<Faulty*>(cookie);
   int result = fclose(f->file);
-  delete f;
+  stream_used[f - streams] = false;
   return result;
 }
 
 FILE* faulty_stream(FILE* file, const char* mode) {
-  auto* f = new Faulty{file,
-                       0,
-                       0,
-                       limit_from("VORNALE_FAULT_READ_ERROR_AFTER"),
-                       limit_from("VORNALE_FAULT_DISK_FULL_AFTER"),
-                       limit_from("VORNALE_FAULT_STOP_AFTER")};
+  Faulty* f = new_faulty();
+  if (!f) return file;
+  *f = Faulty{file,
+              0,
+              0,
+              limit_from("VORNALE_FAULT_READ_ERROR_AFTER"),
+              limit_from("VORNALE_FAULT_DISK_FULL_AFTER"),
+              limit_from("VORNALE_FAULT_STOP_AFTER"),
+              limit_from("VORNALE_FAULT_STOP_READING_AFTER")};
   cookie_io_functions_t functions = {faulty_read, faulty_write, nullptr, faulty_close};
-  FILE* stream = fopencookie(f, mode, functions);
+  // fopencookie knows the modes' letters r, w, a and +, not x or e.
+  char plain_mode[8] = {};
+  for (size_t i = 0, n = 0; mode[i] && n + 1 < sizeof plain_mode; i++) {
+    if (strchr("rwa+", mode[i])) plain_mode[n++] = mode[i];
+  }
+  FILE* stream = fopencookie(f, plain_mode, functions);
+  f->stream = stream;
   if (!stream) faulty_close(f);
   return stream;
 }
@@ -151,6 +193,7 @@ using Calloc = void* (*)(size_t, size_t);
 using Realloc = void* (*)(void*, size_t);
 using Free = void (*)(void*);
 using Fopen = FILE* (*)(const char*, const char*);
+using Fileno = int (*)(FILE*);
 
 bool looking_up = false;
 
@@ -212,7 +255,7 @@ void free(void* block) {
 FILE* fopen(const char* path, const char* mode) {
   static Fopen real_fopen = real<Fopen>("fopen");
   FILE* file = real_fopen(path, mode);
-  if (!file || !is_fault_file(path)) return file;
+  if (!file || !is_fault_file(path, mode)) return file;
   FILE* stream = faulty_stream(file, mode);
   // Armed only now, so that the stream itself could still be made.
   if (stream && mode[0] == 'r') memory_left = limit_from("VORNALE_FAULT_MEMORY_AFTER");
@@ -221,6 +264,16 @@ FILE* fopen(const char* path, const char* mode) {
 
 FILE* fopen64(const char* path, const char* mode) {
   return fopen(path, mode);
+}
+
+// A stream of the library has no descriptor of its own; the file behind it has, for
+// what the program does to it directly (fsync, fchmod).
+int fileno(FILE* stream) {
+  static Fileno real_fileno = real<Fileno>("fileno");
+  for (int i = 0; i < 2; i++) {
+    if (stream_used[i] && streams[i].stream == stream) return real_fileno(streams[i].file);
+  }
+  return real_fileno(stream);
 }
 
 }  // extern "C"
