@@ -76,7 +76,7 @@ int rewrite_input(const RunSettings& s, const LicenceFile& licence) {
 
 int write_output(const RunSettings& s, LicenceFile* licence) {
   if (s.sort_entries && licence->entry_count > 0) {
-    sort_list(&licence->entries, licence->entry_count, 1, 1);
+    sort_line_list(&licence->entries, licence->entry_count, 1, 1);
   }
   if (s.list_modules_to_file && licence->module_count > 0) write_module_list(s, licence);
   if (s.processing_stdin) return write_stream(s, *licence);
