@@ -101,7 +101,7 @@ constexpr ByteOrder make_byte_order(bool nocase, bool line_feed_as_tab) {
   ByteOrder order{};
   for (unsigned byte = 0; byte < 256; ++byte)
     order.value[byte] = static_cast<unsigned char>(nocase ? fold_letter(byte) : byte);
-  if (line_feed_as_tab) order.value['\n'] = '\t';
+  if (line_feed_as_tab) order.value[static_cast<unsigned char>('\n')] = '\t';
   return order;
 }
 

@@ -10,6 +10,7 @@
 //  - standard output carries the same bytes as the structured file;
 //  - a second run over the structured file gives identical bytes.
 // An input holding a NUL byte is refused before anything is written, in every mode.
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -17,8 +18,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,15 +36,22 @@ std::string scratch(const char* name) {
   return folder + "/" + name;
 }
 
+// Plain system calls: streams of the standard library would each allocate a buffer,
+// which costs the sanitizers more than the reading does. A missing file reads as empty.
 std::string read_file(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
+  std::string bytes;
+  int file = open(path.c_str(), O_RDONLY);
+  if (file < 0) return bytes;
+  char block[4096];
+  for (ssize_t got; (got = read(file, block, sizeof block)) > 0;) bytes.append(block, got);
+  close(file);
+  return bytes;
 }
 
 void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
+  int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (file < 0 || write(file, bytes.data(), bytes.size()) != ssize_t(bytes.size())) abort();
+  close(file);
 }
 
 bool exists(const std::string& path) {
@@ -141,13 +147,18 @@ void remove_scratch_folder() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char name[] = "/tmp/vornale-run-fuzz-XXXXXX";
-  if (!mkdtemp(name)) abort();
-  folder = name;
+  // A folder in memory where there is one: on a disk's file system, replacing a file's
+  // content can start a write to the disk every time, and the runs would wait for it.
+  char in_memory[] = "/dev/shm/vornale-run-fuzz-XXXXXX";
+  char on_disk[] = "/tmp/vornale-run-fuzz-XXXXXX";
+  const char* made = mkdtemp(in_memory);
+  if (!made) made = mkdtemp(on_disk);
+  if (!made) abort();
+  folder = made;
   atexit(remove_scratch_folder);
   if (!freopen("/dev/null", "w", stdout)) abort();
-  // The inputs are small; blocks of a few bytes read and write them in many pieces, and
-  // each run no longer sets up two blocks of a mebibyte.
+  // The inputs are small: blocks of a few bytes read and write them in many pieces, line
+  // ends fall on every place of a block, and no run sets up blocks of a mebibyte.
   set_run_block_size(7);
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "tests/run/licence_model.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -57,11 +58,14 @@ LicenceModel group_lines(const std::string& input) {
 }
 
 void sort_entries(LicenceModel* licence) {
+  std::vector<std::pair<std::string, std::vector<std::string>>> keyed;
+  for (std::vector<std::string>& entry : licence->entries) {
+    keyed.emplace_back(folded(joined_by_tabs(entry)), std::move(entry));
+  }
   // std::string compares its bytes as unsigned values.
-  std::stable_sort(licence->entries.begin(), licence->entries.end(),
-                   [](const std::vector<std::string>& a, const std::vector<std::string>& b) {
-                     return folded(joined_by_tabs(a)) < folded(joined_by_tabs(b));
-                   });
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < keyed.size(); i++) licence->entries[i] = std::move(keyed[i].second);
 }
 
 std::string structured_text(const LicenceModel& licence) {
