@@ -157,9 +157,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   folder = made;
   atexit(remove_scratch_folder);
   if (!freopen("/dev/null", "w", stdout)) abort();
-  // The inputs are small: blocks of a few bytes read and write them in many pieces, line
-  // ends fall on every place of a block, and no run sets up blocks of a mebibyte.
-  set_run_block_size(7);
+  // The inputs are small: blocks of 64 bytes read and write most of them in several
+  // pieces, so line ends fall on every place of a block, and no run sets up blocks of a
+  // mebibyte. Smaller blocks cost a sanitized call for every few bytes.
+  set_run_block_size(64);
   return 0;
 }
 
