@@ -20,8 +20,8 @@ std::string random_text(std::mt19937& random, const char* alphabet, int length) 
 }
 
 // Entries shaped like the ones the run collects: one vendor, a few hundred module names
-// in mixed case (so many entries tie on their first words), each line ended by a TAB.
-std::vector<std::string> licence_entries(int count) {
+// in mixed case (so many entries tie on their first words), each line ended by `line_end`.
+std::vector<std::string> licence_entries(int count, const std::string& line_end = "\t") {
   std::mt19937 random(7);
   const char* letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
   const char* hex = "0123456789ABCDEF";
@@ -33,9 +33,9 @@ std::vector<std::string> licence_entries(int count) {
     snprintf(version, sizeof version, "%u.%u", unsigned(random() % 12), unsigned(random() % 10));
     entries.push_back("LICENSE acmesoft " + modules[random() % modules.size()] + " " + version +
                       " permanent " + std::to_string(random() % 50 + 1) +
-                      " hostid=" + random_text(random, hex, 12) +
-                      "\t  share=h _ck=" + random_text(random, hex, 10) + " sig=\"" +
-                      random_text(random, hex, 60) + "\"\t");
+                      " hostid=" + random_text(random, hex, 12) + line_end +
+                      "  share=h _ck=" + random_text(random, hex, 10) + " sig=\"" +
+                      random_text(random, hex, 60) + "\"" + line_end);
   }
   return entries;
 }
@@ -71,9 +71,9 @@ BENCHMARK(append_one_at_a_time)
 
 // Sorts a fresh copy of the unsorted list in every iteration, with `sort`.
 template <typename Sort>
-void sort_entries(benchmark::State& state, Sort sort) {
+void sort_entries(benchmark::State& state, Sort sort, const std::string& line_end = "\t") {
   int count = static_cast<int>(state.range(0));
-  std::vector<std::string> entries = licence_entries(count);
+  std::vector<std::string> entries = licence_entries(count, line_end);
   std::vector<char*> unsorted;
   for (std::string& entry : entries) unsorted.push_back(entry.data());
   std::vector<char*> list(unsorted.size());
@@ -90,6 +90,16 @@ void sort_list_nocase_ascending(benchmark::State& state) {
   sort_entries(state, [](char** strings, int count) { sort_list(&strings, count, 1, 1); });
 }
 BENCHMARK(sort_list_nocase_ascending)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The entries as the run holds them, each line ended by a line feed that sorts as a TAB.
+void sort_line_list_nocase_ascending(benchmark::State& state) {
+  sort_entries(
+      state, [](char** strings, int count) { sort_line_list(&strings, count, 1, 1); }, "\n");
+}
+BENCHMARK(sort_line_list_nocase_ascending)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 
 // The plain comparator through qsort, for comparison.
 void qsort_cmp_asc_nocase(benchmark::State& state) {

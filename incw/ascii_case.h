@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-inline unsigned fold_letter(unsigned char byte) {
+constexpr unsigned fold_letter(unsigned char byte) {
   return byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte;
 }
 

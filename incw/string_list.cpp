@@ -91,18 +91,38 @@ void free_list(char*** list, int count) {
 
 namespace {
 
-unsigned sort_byte(unsigned char byte, bool nocase) {
-  return nocase ? fold_letter(byte) : byte;
+// The value by which each byte sorts: its own, or with `nocase` A-Z as a-z, and with
+// `line_feed_as_tab` a line feed as a TAB. Only NUL sorts as 0.
+struct ByteOrder {
+  unsigned char value[256];
+};
+
+constexpr ByteOrder make_byte_order(bool nocase, bool line_feed_as_tab) {
+  ByteOrder order{};
+  for (unsigned byte = 0; byte < 256; ++byte)
+    order.value[byte] = static_cast<unsigned char>(nocase ? fold_letter(byte) : byte);
+  if (line_feed_as_tab) order.value[static_cast<unsigned char>('\n')] = '\t';
+  return order;
 }
 
-// -1, 0 or 1 as `a` sorts before, with or after `b`: bytes compared unsigned (A-Z
-// folded to a-z with `nocase`), a string before every longer string it begins.
-int compare_strings(const char* a, const char* b, bool nocase) {
+// By [nocase][line_feed_as_tab].
+constexpr ByteOrder kByteOrders[2][2] = {
+    {make_byte_order(false, false), make_byte_order(false, true)},
+    {make_byte_order(true, false), make_byte_order(true, true)},
+};
+
+unsigned sort_byte(unsigned char byte, const ByteOrder& bytes) {
+  return bytes.value[byte];
+}
+
+// -1, 0 or 1 as `a` sorts before, with or after `b`: bytes compared by their sort
+// values, a string before every longer string it begins.
+int compare_strings(const char* a, const char* b, const ByteOrder& bytes) {
   const auto* left = reinterpret_cast<const unsigned char*>(a);
   const auto* right = reinterpret_cast<const unsigned char*>(b);
   for (;; ++left, ++right) {
-    unsigned left_byte = sort_byte(*left, nocase);
-    unsigned right_byte = sort_byte(*right, nocase);
+    unsigned left_byte = sort_byte(*left, bytes);
+    unsigned right_byte = sort_byte(*right, bytes);
     if (left_byte != right_byte) return left_byte < right_byte ? -1 : 1;
     if (left_byte == 0) return 0;
   }
@@ -112,30 +132,39 @@ const char* slot_string(const void* slot) {
   return *static_cast<char* const*>(slot);
 }
 
+const ByteOrder& kPlainBytes = kByteOrders[0][0];
+const ByteOrder& kFoldedBytes = kByteOrders[1][0];
+
 }  // namespace
 
 int cmp_asc(const void* a, const void* b) {
-  return compare_strings(slot_string(a), slot_string(b), false);
+  return compare_strings(slot_string(a), slot_string(b), kPlainBytes);
 }
 
 int cmp_desc(const void* a, const void* b) {
-  return compare_strings(slot_string(b), slot_string(a), false);
+  return compare_strings(slot_string(b), slot_string(a), kPlainBytes);
 }
 
 int cmp_asc_nocase(const void* a, const void* b) {
-  return compare_strings(slot_string(a), slot_string(b), true);
+  return compare_strings(slot_string(a), slot_string(b), kFoldedBytes);
 }
 
 int cmp_desc_nocase(const void* a, const void* b) {
-  return compare_strings(slot_string(b), slot_string(a), true);
+  return compare_strings(slot_string(b), slot_string(a), kFoldedBytes);
 }
 
 namespace {
 
-// The comparators by [descending][nocase].
-int (*const kComparators[2][2])(const void*, const void*) = {
-    {cmp_asc, cmp_asc_nocase},
-    {cmp_desc, cmp_desc_nocase},
+// How the strings of one sort are ordered: by which byte values, ascending or descending.
+struct SortOrder {
+  const ByteOrder& bytes;
+  bool descending;
+
+  bool before(uint64_t a, uint64_t b) const { return descending ? a > b : a < b; }
+  bool before(const char* a, const char* b) const {
+    int result = compare_strings(a, b, bytes);
+    return descending ? result > 0 : result < 0;
+  }
 };
 
 // A string with its next eight sort bytes packed big-endian, so that comparing keys as
@@ -147,11 +176,11 @@ struct SortKey {
 
 const size_t kKeyBytes = sizeof(uint64_t);
 
-uint64_t key_at(const char* text, bool nocase) {
+uint64_t key_at(const char* text, const ByteOrder& order) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
   uint64_t key = 0;
   for (int shift = 56; shift >= 0 && *bytes != '\0'; shift -= 8, ++bytes)
-    key |= static_cast<uint64_t>(sort_byte(*bytes, nocase)) << shift;
+    key |= static_cast<uint64_t>(sort_byte(*bytes, order)) << shift;
   return key;
 }
 
@@ -161,65 +190,56 @@ uint64_t key_at(const char* text, bool nocase) {
 // 1.30 s (0.76 s CPU), without them 2.21 s (1.23 s CPU): medians of 14 runs.
 const ptrdiff_t kPrefetchDistance = 16;
 
-// The length of the start that all `count` strings share, after folding with `nocase`.
-size_t common_prefix_length(char* const* strings, int count, bool nocase) {
+// The length of the start that all `count` strings share, in their sort values.
+size_t common_prefix_length(char* const* strings, int count, const ByteOrder& order) {
   const auto* first = reinterpret_cast<const unsigned char*>(strings[0]);
   size_t length = strlen(strings[0]);
   for (int i = 1; i < count && length > 0; ++i) {
     if (count - i > kPrefetchDistance) __builtin_prefetch(strings[i + kPrefetchDistance]);
     const auto* other = reinterpret_cast<const unsigned char*>(strings[i]);
     size_t same = 0;
-    while (same < length && sort_byte(other[same], nocase) == sort_byte(first[same], nocase))
-      ++same;
+    while (same < length && sort_byte(other[same], order) == sort_byte(first[same], order)) ++same;
     length = same;
   }
   return length;
 }
 
-// How the keys of one sort are ordered: ascending or descending, A-Z folded or not.
-struct KeyOrder {
-  bool nocase;
-  bool descending;
-
-  bool before(uint64_t a, uint64_t b) const { return descending ? a > b : a < b; }
-};
-
 // Refining ties eight bytes at a time stops after this many rounds (128 bytes); deeper
 // ties are settled by comparing the rest of the strings, which keeps the recursion short.
 const int kDeepestRefinement = 16;
 
-void refine_ties(SortKey* begin, SortKey* end, size_t offset, KeyOrder order, int depth);
+void refine_ties(SortKey* begin, SortKey* end, size_t offset, SortOrder order, int depth);
 
 // Makes the key of every string in [begin, end) at `offset`.
-void make_keys(SortKey* begin, SortKey* end, size_t offset, bool nocase) {
+void make_keys(SortKey* begin, SortKey* end, size_t offset, const ByteOrder& order) {
   for (SortKey* entry = begin; entry != end; ++entry) {
     if (end - entry > kPrefetchDistance)
       __builtin_prefetch(entry[kPrefetchDistance].string + offset);
-    entry->key = key_at(entry->string + offset, nocase);
+    entry->key = key_at(entry->string + offset, order);
   }
 }
 
 // Sorts keys whose strings are all alike before `offset` by their bytes from there on.
-void sort_from(SortKey* begin, SortKey* end, size_t offset, KeyOrder order, int depth) {
-  make_keys(begin, end, offset, order.nocase);
+// Every sort here is stable, so strings that compare equal keep their order.
+void sort_from(SortKey* begin, SortKey* end, size_t offset, SortOrder order, int depth) {
+  make_keys(begin, end, offset, order.bytes);
   if (depth < kDeepestRefinement) {
-    std::sort(begin, end,
-              [order](const SortKey& a, const SortKey& b) { return order.before(a.key, b.key); });
+    std::stable_sort(begin, end, [order](const SortKey& a, const SortKey& b) {
+      return order.before(a.key, b.key);
+    });
     refine_ties(begin, end, offset, order, depth);
     return;
   }
-  std::sort(begin, end, [order, offset](const SortKey& a, const SortKey& b) {
+  std::stable_sort(begin, end, [order, offset](const SortKey& a, const SortKey& b) {
     if (a.key != b.key) return order.before(a.key, b.key);
     if ((a.key & 0xFF) == 0) return false;  // both ended inside the key: equal strings
-    int result =
-        compare_strings(a.string + offset + kKeyBytes, b.string + offset + kKeyBytes, order.nocase);
-    return order.descending ? result > 0 : result < 0;
+    return order.before(a.string + offset + kKeyBytes, b.string + offset + kKeyBytes);
   });
 }
 
 // Sorts each run of equal keys by the bytes that follow them. A key whose last byte is
 // NUL belongs to strings that ended inside it, and such a run holds equal strings.
-void refine_ties(SortKey* begin, SortKey* end, size_t offset, KeyOrder order, int depth) {
+void refine_ties(SortKey* begin, SortKey* end, size_t offset, SortOrder order, int depth) {
   for (SortKey* run = begin; run != end;) {
     SortKey* run_end = run + 1;
     while (run_end != end && run_end->key == run->key) ++run_end;
@@ -229,25 +249,34 @@ void refine_ties(SortKey* begin, SortKey* end, size_t offset, KeyOrder order, in
   }
 }
 
+void sort_strings(char** strings, int count, SortOrder order) {
+  auto* keys = static_cast<SortKey*>(sort_list_memory(count * sizeof(SortKey)));
+  if (keys == nullptr) {
+    // No room for keys: comparing whole strings sorts the same, only slower. The stable
+    // sort makes do without memory of its own.
+    std::stable_sort(strings, strings + count,
+                     [order](const char* a, const char* b) { return order.before(a, b); });
+    return;
+  }
+  // Licence entries share long starts ("LICENSE " and the vendor); skip them once here
+  // instead of in every comparison.
+  size_t offset = common_prefix_length(strings, count, order.bytes);
+  for (int i = 0; i < count; ++i) keys[i].string = strings[i];
+  sort_from(keys, keys + count, offset, order, 0);
+  for (int i = 0; i < count; ++i) strings[i] = keys[i].string;
+  free(keys);
+}
+
 }  // namespace
 
 void* (*sort_list_memory)(size_t bytes) = malloc;
 
 void sort_list(char*** list, int count, int order, int nocase) {
   if (list == nullptr || *list == nullptr || count < 2) return;
-  bool descending = order != 1;
-  char** strings = *list;
-  auto* keys = static_cast<SortKey*>(sort_list_memory(count * sizeof(SortKey)));
-  if (keys == nullptr) {
-    // No room for keys: the plain comparator sorts the same, only slower.
-    qsort(strings, count, sizeof(char*), kComparators[descending][nocase != 0]);
-    return;
-  }
-  // Licence entries share long starts ("LICENSE " and the vendor); skip them once here
-  // instead of in every comparison.
-  size_t offset = common_prefix_length(strings, count, nocase != 0);
-  for (int i = 0; i < count; ++i) keys[i].string = strings[i];
-  sort_from(keys, keys + count, offset, KeyOrder{nocase != 0, descending}, 0);
-  for (int i = 0; i < count; ++i) strings[i] = keys[i].string;
-  free(keys);
+  sort_strings(*list, count, SortOrder{kByteOrders[nocase != 0][false], order != 1});
+}
+
+void sort_line_list(char*** list, int count, int order, int nocase) {
+  if (list == nullptr || *list == nullptr || count < 2) return;
+  sort_strings(*list, count, SortOrder{kByteOrders[nocase != 0][true], order != 1});
 }

@@ -20,13 +20,18 @@ void free_list(char*** list, int count);
 
 // Sorts the first `count` slots in place: `order` 1 ascending, anything else descending;
 // `nocase` non-zero folds A-Z to a-z (only those) before comparing bytes as unsigned.
-// Not stable: strings that compare equal come out in no defined order. No slot may be
-// NULL. Uses 16 bytes a slot of temporary memory from sort_list_memory; without it, sorts
-// with qsort and the comparators below, to the same order, only slower.
+// Stable: strings that compare equal (with `nocase`, strings that differ only in letter
+// case) keep their order, so sorting a sorted list changes nothing. No slot may be NULL.
+// Uses up to 24 bytes a slot of temporary memory from sort_list_memory; without it,
+// compares whole strings as the comparators below do, to the same order, only slower.
 void sort_list(char*** list, int count, int order, int nocase);
 
-// Where sort_list takes its temporary memory: malloc, or what a test puts here (NULL
-// from it takes sort_list to qsort). The memory is given back with free.
+// Sorts like sort_list a list whose strings hold lines, each ended by a line feed: every
+// line feed compares as a TAB, so the strings sort as their lines each followed by a TAB.
+void sort_line_list(char*** list, int count, int order, int nocase);
+
+// Where the sorts take their temporary memory: malloc, or what a test puts here (NULL
+// from it takes them to comparing whole strings). The memory is given back with free.
 extern void* (*sort_list_memory)(size_t bytes);
 
 // qsort comparators over two list slots (each a char**): exactly -1, 0 or 1.

@@ -3,8 +3,12 @@
 #include <cstring>
 #include <new>
 
+#include "run/block_size.h"
+
 BlockWriter::BlockWriter(FILE* stream)
-    : stream_(stream), block_(new (std::nothrow) char[kBlockSize]) {}
+    : stream_(stream),
+      block_size_(run_block_size()),
+      block_(new (std::nothrow) char[block_size_]) {}
 
 void BlockWriter::flush_block() {
   if (used_ > 0 && fwrite(block_.get(), 1, used_, stream_) != used_) failed_ = true;
@@ -14,12 +18,12 @@ void BlockWriter::flush_block() {
 void BlockWriter::write(const char* data, size_t length) {
   if (failed_) return;
   // Without a block of our own (memory was short) the stream's buffer serves.
-  if (!block_ || length >= kBlockSize) {
+  if (!block_ || length >= block_size_) {
     flush_block();
     if (fwrite(data, 1, length, stream_) != length) failed_ = true;
     return;
   }
-  if (used_ + length > kBlockSize) flush_block();
+  if (used_ + length > block_size_) flush_block();
   memcpy(block_.get() + used_, data, length);
   used_ += length;
 }

@@ -7,6 +7,7 @@
 
 class BlockWriter {
  public:
+  // Writes to `stream` in blocks of run_block_size() bytes.
   explicit BlockWriter(FILE* stream);
 
   void write(const char* data, size_t length);
@@ -20,8 +21,8 @@ class BlockWriter {
  private:
   void flush_block();
 
-  static constexpr size_t kBlockSize = 1 << 20;
   FILE* stream_;
+  size_t block_size_;
   std::unique_ptr<char[]> block_;
   size_t used_ = 0;
   bool failed_ = false;

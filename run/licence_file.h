@@ -7,7 +7,9 @@
 struct LicenceFile {
   char** header_lines = nullptr;  // non-empty lines before the first LICENSE line
   int header_count = 0;
-  char** entries = nullptr;  // a LICENSE line and its continuation lines, each + TAB
+  // A LICENSE line and its continuation lines, each followed by a line feed; they sort
+  // as if each were followed by a TAB.
+  char** entries = nullptr;
   int entry_count = 0;
   char** modules = nullptr;  // module keys, collected only for a module list file
   int module_count = 0;

@@ -10,13 +10,22 @@ void write_header(BlockWriter* out, const LicenceFile& licence) {
   }
 }
 
-// Every TAB of an entry becomes a line end, the TAB that closes its last line included.
-// Text after the last TAB (an entry always ends in one) would be written as it stands.
+// Every line of an entry ends in CR LF, its last line included.
 void write_entry_lines(BlockWriter* out, const char* entry) {
-  for (const char* tab; (tab = strchr(entry, '\t')) != nullptr; entry = tab + 1) {
-    out->write_line(entry, tab - entry);
+  for (const char* end; (end = strchr(entry, '\n')) != nullptr; entry = end + 1) {
+    out->write_line(entry, end - entry);
   }
+  // Text after the last line feed (an entry always ends in one) is written as it stands.
   if (*entry) out->write(entry, strlen(entry));
+}
+
+// An entry as one line: each of its lines followed by a TAB, then CR LF.
+void write_entry_as_one_line(BlockWriter* out, const char* entry) {
+  for (const char* end; (end = strchr(entry, '\n')) != nullptr; entry = end + 1) {
+    out->write(entry, end - entry);
+    out->write("\t", 1);
+  }
+  out->write_line(entry, strlen(entry));
 }
 
 // After sorting, consecutive entries lie scattered over the heap, and each would wait
@@ -53,7 +62,5 @@ void write_structured(BlockWriter* out, const LicenceFile& licence) {
 
 void write_single_line(BlockWriter* out, const LicenceFile& licence) {
   write_header(out, licence);
-  write_entries(out, licence, [](BlockWriter* writer, const char* entry) {
-    writer->write_line(entry, strlen(entry));
-  });
+  write_entries(out, licence, write_entry_as_one_line);
 }

@@ -4,10 +4,10 @@
 #include "run/block_writer.h"
 #include "run/licence_file.h"
 
-// The multi-line layout: each header line, then each entry with every TAB as a line
-// end; every line ends in CR LF.
+// The multi-line layout: each header line, then each line of each entry; every line
+// ends in CR LF.
 void write_structured(BlockWriter* out, const LicenceFile& licence);
 
-// The single-line layout: each header line, then each entry as one line, its TABs kept;
-// every line ends in CR LF.
+// The single-line layout: each header line, then each entry as one line, its lines each
+// followed by a TAB; every line ends in CR LF.
 void write_single_line(BlockWriter* out, const LicenceFile& licence);

@@ -1,29 +1,20 @@
 #include "run/line_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
-namespace {
+#include "run/block_size.h"
 
-// Compacts [begin, end) in place without its carriage returns; returns the new end.
-char* drop_carriage_returns(char* begin, char* end) {
-  char* out = static_cast<char*>(memchr(begin, '\r', end - begin));
-  if (!out) return end;
-  for (char* in = out; in < end; in++) {
-    if (*in != '\r') *out++ = *in;
-  }
-  return out;
-}
-
-}  // namespace
+LineReader::LineReader(FILE* stream) : stream_(stream), block_size_(run_block_size()) {}
 
 // Moves the bytes not yet handed out to the front, growing the buffer when a line
-// already fills it, so a block of kBlockSize (and a line feed) fits behind them.
+// already fills it, so a block (and one byte more) fits behind them.
 bool LineReader::make_room() {
   size_t pending = end_ - begin_;
-  if (pending + kBlockSize + 1 > capacity_) {
-    size_t capacity = capacity_ ? capacity_ : kBlockSize + 1;
-    while (pending + kBlockSize + 1 > capacity) capacity *= 2;
+  if (pending + block_size_ + 1 > capacity_) {
+    size_t capacity = capacity_ ? capacity_ : block_size_ + 1;
+    while (pending + block_size_ + 1 > capacity) capacity *= 2;
     std::unique_ptr<char[]> grown(new (std::nothrow) char[capacity]);
     if (!grown) return false;
     if (pending) memcpy(grown.get(), buffer_.get() + begin_, pending);
@@ -32,6 +23,8 @@ bool LineReader::make_room() {
   } else if (begin_ > 0) {
     memmove(buffer_.get(), buffer_.get() + begin_, pending);
   }
+  no_line_feed_before_ = std::max(no_line_feed_before_, begin_) - begin_;
+  no_carriage_return_before_ = std::max(no_carriage_return_before_, begin_) - begin_;
   begin_ = 0;
   end_ = pending;
   return true;
@@ -45,8 +38,8 @@ bool LineReader::fill() {
     failure_ = Result::kOutOfMemory;
     return false;
   }
-  size_t got = fread(buffer_.get() + end_, 1, kBlockSize, stream_);
-  if (got < kBlockSize) {
+  size_t got = fread(buffer_.get() + end_, 1, block_size_, stream_);
+  if (got < block_size_) {
     at_end_ = true;
     if (ferror(stream_)) failure_ = Result::kReadError;
   }
@@ -57,32 +50,48 @@ bool LineReader::fill() {
   return got > 0 && failure_ == Result::kLine;
 }
 
+// The position of the first `byte` at or after begin_ and before `limit`, or `limit`
+// when there is none; `known_clear` remembers how far the pending bytes hold none.
+size_t LineReader::find_next(char byte, size_t limit, size_t* known_clear) {
+  size_t from = std::min(std::max(*known_clear, begin_), limit);
+  if (from < limit && buffer_[from] != byte) {
+    const char* found = static_cast<const char*>(memchr(&buffer_[from], byte, limit - from));
+    from = found ? found - buffer_.get() : limit;
+  }
+  *known_clear = from;
+  return from;
+}
+
+// The position of the first line end at or after begin_, or end_ when there is none yet.
+// A carriage return behind the first line feed ends a later line, so it is sought no
+// further than that.
+size_t LineReader::find_line_end() {
+  size_t line_feed = find_next('\n', end_, &no_line_feed_before_);
+  return find_next('\r', line_feed, &no_carriage_return_before_);
+}
+
 LineReader::Result LineReader::next(char** line, size_t* length) {
-  size_t searched = 0;  // pending bytes known to hold no line feed
   for (;;) {
     if (failure_ != Result::kLine) return failure_;
-    char* begin = buffer_.get() + begin_;
-    size_t pending = end_ - begin_;
-    char* newline =
-        pending ? static_cast<char*>(memchr(begin + searched, '\n', pending - searched)) : nullptr;
-    if (newline) {
-      char* line_end = drop_carriage_returns(begin, newline);
-      *line_end = '\0';
-      *line = begin;
-      *length = line_end - begin;
-      begin_ = newline + 1 - buffer_.get();
+    if (after_carriage_return_ && begin_ < end_) {
+      after_carriage_return_ = false;
+      if (buffer_[begin_] == '\n') begin_++;
+    }
+    size_t line_end = find_line_end();
+    if (line_end < end_) {
+      after_carriage_return_ = buffer_[line_end] == '\r';
+      buffer_[line_end] = '\0';
+      *line = buffer_.get() + begin_;
+      *length = line_end - begin_;
+      begin_ = line_end + 1;
       return Result::kLine;
     }
-    searched = pending;
     if (!fill()) {
       if (failure_ != Result::kLine) return failure_;
-      // The last line has no line feed: the end of the input ends it, if anything but
-      // carriage returns is left. make_room left room for one byte behind every block.
-      char* rest = buffer_.get() + begin_;
-      end_ = drop_carriage_returns(rest, buffer_.get() + end_) - buffer_.get();
-      if (end_ == begin_) return Result::kEnd;
+      if (begin_ == end_) return Result::kEnd;
+      // The last line has no line end: the end of the input ends it. make_room left room
+      // for one byte behind every block.
       buffer_[end_++] = '\n';
-      searched = 0;
     }
   }
 }

@@ -83,7 +83,7 @@ int rewrite_input(const RunSettings& s, const LicenceFile& licence) {
 
 int write_output(const RunSettings& s, LicenceFile* licence) {
   if (s.sort_entries && licence->entry_count > 0) {
-    sort_list(&licence->entries, licence->entry_count, 1, 1);
+    sort_line_list(&licence->entries, licence->entry_count, 1, 1);
   }
   // The list comes first: a list that can't be written stops the run before the
   // licence file is touched.

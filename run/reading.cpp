@@ -80,8 +80,9 @@ bool take_line(Reading& r, const char* line, size_t length) {
   if (!r.in_entries) {
     return append(&r.licence->header_lines, &r.licence->header_count, line);
   }
+  // A line holds no line feed, so the one after it marks where it ends, TABs and all.
   r.current_entry.append(line, length);
-  r.current_entry.push_back('\t');
+  r.current_entry.push_back('\n');
   return true;
 }
 

@@ -1,9 +1,12 @@
 // Whole sorting runs of the built program: the three output modes, backups, the module
 // list file and the exit codes.
+#include <cctype>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "tests/cli/cli_harness.h"
+#include "tests/run/licence_model.h"
 
 namespace {
 
@@ -158,6 +161,7 @@ TEST_F(SortingCli, EntriesSortByTheirWholeTextWithLettersFolded) {
   }
 }
 
+// A line ends at LF, CR LF or a lone CR, in a file and on standard input alike.
 TEST_F(SortingCli, LinesAreReadWhateverTheirEnds) {
   struct Case {
     const char* why;
@@ -165,7 +169,15 @@ TEST_F(SortingCli, LinesAreReadWhateverTheirEnds) {
   } cases[] = {
       {"LF alone", "HOST h\nLICENSE b\n x\nLICENSE a\n",
        crlf({"HOST h", "LICENSE a", "LICENSE b", " x"})},
-      {"carriage returns anywhere", "HO\rST\r\r\nLICENSE a\r\n", crlf({"HOST", "LICENSE a"})},
+      {"CR alone", "HOST h\rLICENSE b\r x\rLICENSE a\r",
+       crlf({"HOST h", "LICENSE a", "LICENSE b", " x"})},
+      {"CR, LF and CR LF mixed", "HOST h\rISV i\nLICENSE b\r\n x\r y\nLICENSE a",
+       crlf({"HOST h", "ISV i", "LICENSE a", "LICENSE b", " x", " y"})},
+      {"CR CR LF is one line and an empty one", "HOST h\r\r\nLICENSE a x\r\r\n y\r\r\n",
+       crlf({"HOST h", "LICENSE a x", " y"})},
+      {"a lone CR inside a line ends it", "HO\rST\r\nLICENSE b\rLICENSE a\r\n",
+       crlf({"HO", "ST", "LICENSE a", "LICENSE b"})},
+      {"LF CR is two line ends", "HOST h\n\rLICENSE a\n\r", crlf({"HOST h", "LICENSE a"})},
       {"no line end at the end", "HOST h\r\nLICENSE a x", crlf({"HOST h", "LICENSE a x"})},
       {"empty lines vanish, blank ones stay", "\r\nHOST\r\n\r\n  \r\nLICENSE a\r\n\n y\r\n",
        crlf({"HOST", "  ", "LICENSE a", " y"})},
@@ -178,7 +190,105 @@ TEST_F(SortingCli, LinesAreReadWhateverTheirEnds) {
     RunResult result = run({"/Q"}, c.input);
     EXPECT_EQ(0, result.exit_code) << c.why;
     EXPECT_EQ(c.output, result.output) << c.why;
+    write("site.lic", c.input);
+    EXPECT_EQ(0, run({"/Q", "site.lic"}).exit_code) << c.why;
+    EXPECT_EQ(c.output, read("site.lic")) << c.why;
   }
+}
+
+// Only the ends of an entry's lines become line ends, or TABs in the single-line form;
+// a TAB inside a line stays a TAB in every mode, and a second run changes nothing.
+TEST_F(SortingCli, TabsInsideLinesAreKeptInEveryMode) {
+  struct Case {
+    const char* why;
+    std::vector<std::string> input, structured, single_line;
+  } cases[] = {
+      {"a TAB inside a LICENSE line",
+       {"LICENSE b bbbbb 1\tshare=uh", "LICENSE a x"},
+       {"LICENSE a x", "LICENSE b bbbbb 1\tshare=uh"},
+       {"LICENSE a x\t", "LICENSE b bbbbb 1\tshare=uh\t"}},
+      {"continuation lines indented with a TAB",
+       {"LICENSE b x", "\tsig=\"B\"", "LICENSE a x", "\t\tsig=\"A\"\t"},
+       {"LICENSE a x", "\t\tsig=\"A\"\t", "LICENSE b x", "\tsig=\"B\""},
+       {"LICENSE a x\t\t\tsig=\"A\"\t\t", "LICENSE b x\t\tsig=\"B\"\t"}},
+      {"TABs in header lines",
+       {"HOST\th 0a1b\t5053", "\tISV v", "LICENSE a x"},
+       {"HOST\th 0a1b\t5053", "\tISV v", "LICENSE a x"},
+       {"HOST\th 0a1b\t5053", "\tISV v", "LICENSE a x\t"}},
+      {"a line of TABs only",
+       {"LICENSE a x", "\t\t", " y"},
+       {"LICENSE a x", "\t\t", " y"},
+       {"LICENSE a x\t\t\t\t y\t"}},
+      {"a TAB compares as a line end, so these two tie and keep their order",
+       {"LICENSE b", "LICENSE a x", "y", "LICENSE a x\ty"},
+       {"LICENSE a x", "y", "LICENSE a x\ty", "LICENSE b"},
+       {"LICENSE a x\ty\t", "LICENSE a x\ty\t", "LICENSE b\t"}},
+  };
+  for (const Case& c : cases) {
+    std::string input = crlf(c.input), structured = crlf(c.structured);
+    EXPECT_EQ(structured, run({"/Q"}, input).output) << c.why;
+    write("site.lic", input);
+    EXPECT_EQ(0, run({"/Q", "/T", "site.lic"}).exit_code) << c.why;
+    EXPECT_EQ(crlf(c.single_line), read("site.txt")) << c.why;
+    EXPECT_EQ(0, run({"/Q", "site.lic"}).exit_code) << c.why;
+    EXPECT_EQ(structured, read("site.lic")) << c.why;
+    EXPECT_EQ(0, run({"/Q", "site.lic"}).exit_code) << c.why;
+    EXPECT_EQ(structured, read("site.lic")) << c.why;
+  }
+}
+
+// Entries that compare equal, and module keys that do, keep their input order.
+TEST_F(SortingCli, EqualEntriesAndKeysKeepTheirInputOrder) {
+  struct Case {
+    const char* why;
+    std::vector<std::string> input, output;
+    std::string keys;  // the module list file after its heading
+  } cases[] = {
+      {"entries that differ in letter case only",
+       {"LICENSE abc zzzzz", "LICENSE abc Wid01 1", "license ABC wid01 1", "LICENSE Abc WID01 1"},
+       {"LICENSE abc Wid01 1", "license ABC wid01 1", "LICENSE Abc WID01 1", "LICENSE abc zzzzz"},
+       "Wid01\r\nwid01\r\nWID01\r\nzzzzz\r\n4 module(s)\n"},
+      {"the same the other way round",
+       {"LICENSE abc zzzzz", "LICENSE Abc WID01 1", "license ABC wid01 1", "LICENSE abc Wid01 1"},
+       {"LICENSE Abc WID01 1", "license ABC wid01 1", "LICENSE abc Wid01 1", "LICENSE abc zzzzz"},
+       "WID01\r\nwid01\r\nWid01\r\nzzzzz\r\n4 module(s)\n"},
+      {"continuation lines that differ in letter case only",
+       {"LICENSE abc zzzzz", "LICENSE abc x", " sig=AB", "LICENSE abc x", " sig=ab"},
+       {"LICENSE abc x", " sig=AB", "LICENSE abc x", " sig=ab", "LICENSE abc zzzzz"},
+       "x\r\nx\r\nzzzzz\r\n3 module(s)\n"},
+      {"identical entries",
+       {"LICENSE abc x", " 2", "LICENSE abc x", "LICENSE abc x", " 1", "LICENSE abc x"},
+       {"LICENSE abc x", "LICENSE abc x", "LICENSE abc x", " 1", "LICENSE abc x", " 2"},
+       "x\r\nx\r\nx\r\nx\r\n4 module(s)\n"},
+  };
+  for (const Case& c : cases) {
+    RunResult result = run({"/Q", "/FILE:keys.txt"}, crlf(c.input));
+    EXPECT_EQ(crlf(c.output), result.output) << c.why;
+    EXPECT_EQ("Sorted module list for input stream:\r\n" + c.keys, read("keys.txt")) << c.why;
+  }
+}
+
+// Long runs of entries that differ only in letter case: sorted once, in input order
+// within each run; sorted again, not a byte moves.
+TEST_F(SortingCli, ASecondRunOverASortedFileChangesNothing) {
+  std::mt19937 random(11);
+  auto any_case = [&random](std::string text) {
+    for (char& c : text) c = random() % 2 ? toupper(c) : c;
+    return text;
+  };
+  std::string input = "HOST h\r\n";
+  for (int i = 0; i < 3000; i++) {
+    input += any_case("license vendor modul" + std::to_string(random() % 5) + " 1.0\r\n");
+    input += any_case(" sig=abc") + (random() % 2 ? "\tx" : "") + "\r\n";
+  }
+  LicenceModel expected = group_lines(input);
+  sort_entries(&expected);
+  write("site.lic", input);
+  EXPECT_EQ(0, run({"/Q", "site.lic"}).exit_code);
+  std::string once = read("site.lic");
+  EXPECT_EQ(structured_text(expected), once);
+  EXPECT_EQ(0, run({"/Q", "site.lic"}).exit_code);
+  EXPECT_EQ(once, read("site.lic"));
 }
 
 TEST_F(SortingCli, ACtrlZByteIsTextInPipedInputAndInAFile) {

@@ -1,20 +1,16 @@
 // Fuzzes the whole run, in process, over random input bytes: reading and grouping, then
 // each output mode (structured rewrite, single-line file, standard output). What must
 // hold, for every input without a NUL byte:
-//  - nothing lost or changed: the non-empty lines of the input and of each output are
-//    the same multiset, carriage returns dropped and a TAB read as a line break;
-//  - the header lines come out as they came in, and the entries are exactly the input's
-//    entries (a LICENSE line and the non-empty lines up to the next), in ascending order
-//    with A-Z folded and bytes compared unsigned;
-//  - all three outputs list the same entries in the same order, up to the order of
-//    entries that compare equal (the sort is not stable, so those may swap);
-//  - a second pass over the structured output gives the same entries in the same order,
-//    again up to the order of equal ones. Two things in the input change the entries
-//    themselves on the first pass, and the second pass then regroups them: a TAB in an
-//    entry line becomes a line break, so an empty piece between two TABs vanishes and a
-//    piece that starts with "LICENSE " opens an entry of its own. After such a
-//    regrouping the third pass must change nothing.
+//  - every line of the input (ended by LF, CR LF or a lone CR; empty ones dropped)
+//    appears in the structured file and on standard output exactly once, unchanged, TABs
+//    and all;
+//  - the outputs are exactly what the plain model of tests/run/licence_model.h makes of
+//    the input: the header as it came, the entries in ascending order with A-Z folded and
+//    their lines compared as if joined by TABs, entries that compare equal in input order;
+//  - standard output carries the same bytes as the structured file;
+//  - a second run over the structured file gives identical bytes.
 // An input holding a NUL byte is refused before anything is written, in every mode.
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -22,15 +18,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "incw/string_list.h"
+#include "run/block_size.h"
 #include "run/output.h"
 #include "run/reading.h"
 #include "run/settings.h"
+#include "tests/run/licence_model.h"
 
 namespace {
 
@@ -40,15 +36,22 @@ std::string scratch(const char* name) {
   return folder + "/" + name;
 }
 
+// Plain system calls: streams of the standard library would each allocate a buffer,
+// which costs the sanitizers more than the reading does. A missing file reads as empty.
 std::string read_file(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
+  std::string bytes;
+  int file = open(path.c_str(), O_RDONLY);
+  if (file < 0) return bytes;
+  char block[4096];
+  for (ssize_t got; (got = read(file, block, sizeof block)) > 0;) bytes.append(block, got);
+  close(file);
+  return bytes;
 }
 
 void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
+  int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (file < 0 || write(file, bytes.data(), bytes.size()) != ssize_t(bytes.size())) abort();
+  close(file);
 }
 
 bool exists(const std::string& path) {
@@ -74,7 +77,7 @@ int run(std::vector<std::string> args) {
 
 // What one pass over an input leaves.
 struct Pass {
-  bool with_stream;  // whether standard output was tried
+  bool with_others;  // whether the single-line file and standard output were tried
   int structured_status, single_line_status, stream_status;
   std::string structured, backup;          // the rewritten file and its backup
   std::string single_line, input_after_t;  // the .txt file, and the input after /T
@@ -83,12 +86,12 @@ struct Pass {
   std::string stream_errors;  // standard error
 };
 
-// Runs the three modes over `input`; standard output only `with_stream`.
-Pass run_pass(const std::string& input, bool with_stream) {
+// Runs the structured rewrite over `input`, and `with_others` the other two modes.
+Pass run_pass(const std::string& input, bool with_others) {
   const std::string licence = scratch("f.lic"), backup = scratch("f.bak"), text = scratch("f.txt"),
                     out = scratch("out"), err = scratch("err");
   Pass p;
-  p.with_stream = with_stream;
+  p.with_others = with_others;
   unlink(backup.c_str());
   unlink(text.c_str());
   write_file(licence, input);
@@ -96,6 +99,7 @@ Pass run_pass(const std::string& input, bool with_stream) {
   p.structured = read_file(licence);
   p.backup = read_file(backup);
   p.structured_text_exists = exists(text);
+  if (!with_others) return p;
 
   unlink(backup.c_str());
   write_file(licence, input);
@@ -104,8 +108,6 @@ Pass run_pass(const std::string& input, bool with_stream) {
   p.input_after_t = read_file(licence);
   p.text_backup_exists = exists(backup);
 
-  if (!with_stream) return p;
-  write_file(licence, input);
   // Standard error is the fuzzer's own too: it comes back once the run is over.
   fflush(stderr);
   int fuzzer_errors = dup(STDERR_FILENO);
@@ -123,110 +125,9 @@ Pass run_pass(const std::string& input, bool with_stream) {
   return p;
 }
 
-std::string folded(std::string text) {
-  for (char& c : text) c = c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
-  return text;
-}
-
-bool is_licence_line(const std::string& line) {
-  return folded(line.substr(0, 8)) == "license ";
-}
-
-// The lines of `text`, split at LF (and at TAB with `tabs`), carriage returns dropped.
-std::vector<std::string> lines_of(const std::string& text, bool tabs, bool keep_empty) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (char c : text) {
-    if (c == '\n' || (tabs && c == '\t')) {
-      if (keep_empty || !line.empty()) lines.push_back(line);
-      line.clear();
-    } else if (c != '\r') {
-      line += c;
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
-
 std::vector<std::string> sorted(std::vector<std::string> items) {
   std::sort(items.begin(), items.end());
   return items;
-}
-
-// The multiset of the non-empty lines, a TAB read as a line break.
-std::vector<std::string> pieces(const std::string& text) {
-  return sorted(lines_of(text, true, false));
-}
-
-struct Grouped {
-  std::vector<std::string> header;
-  std::vector<std::string> entries;  // each line followed by a TAB
-};
-
-// The grouping as the run's contract states it.
-Grouped group(const std::string& input) {
-  Grouped g;
-  for (const std::string& line : lines_of(input, false, false)) {
-    if (is_licence_line(line)) g.entries.emplace_back();
-    if (g.entries.empty()) {
-      g.header.push_back(line);
-    } else {
-      g.entries.back() += line + "\t";
-    }
-  }
-  return g;
-}
-
-// The header and entries of a single-line file: every line ends in CR LF, and the
-// entries are the lines that are LICENSE lines.
-Grouped parse_single_line(const std::string& text) {
-  Grouped g;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) abort();
-    std::string line = text.substr(start, end - start);
-    (is_licence_line(line) ? g.entries : g.header).push_back(line);
-    start = end + 2;
-  }
-  return g;
-}
-
-std::string structured_layout(const Grouped& g) {
-  std::string text;
-  for (const std::string& line : g.header) text += line + "\r\n";
-  for (const std::string& entry : g.entries) {
-    for (char c : entry) text += c == '\t' ? std::string("\r\n") : std::string(1, c);
-  }
-  return text;
-}
-
-// Same entries in the same order, up to the order of entries that compare equal.
-bool same_up_to_ties(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-  if (a.size() != b.size() || sorted(a) != sorted(b)) return false;
-  for (size_t i = 0; i < a.size(); i++) {
-    if (folded(a[i]) != folded(b[i])) return false;
-  }
-  return true;
-}
-
-bool is_ascending(const std::vector<std::string>& entries) {
-  for (size_t i = 1; i < entries.size(); i++) {
-    // std::string compares chars as unsigned bytes, as the sort does.
-    if (folded(entries[i]) < folded(entries[i - 1])) return false;
-  }
-  return true;
-}
-
-// No empty piece between TABs, and no LICENSE line but the first.
-bool reads_back_the_same(const std::vector<std::string>& entries) {
-  for (const std::string& entry : entries) {
-    std::vector<std::string> lines = lines_of(entry, true, true);
-    for (size_t i = 0; i < lines.size(); i++) {
-      if (lines[i].empty() || (i > 0 && is_licence_line(lines[i]))) return false;
-    }
-  }
-  return true;
 }
 
 void check_refused(const std::string& input, const Pass& p) {
@@ -238,26 +139,18 @@ void check_refused(const std::string& input, const Pass& p) {
   if (p.stream_errors != "Error: Input file standard input is not a text file\n") abort();
 }
 
-// Checks one pass over `input`; returns the entries in their output order.
-std::vector<std::string> check_pass(const std::string& input, const Pass& p) {
-  if (p.structured_status != 0 || p.single_line_status != 0) abort();
-  if (p.with_stream && p.stream_status != 0) abort();
+void check_pass(const std::string& input, const Pass& p) {
+  if (p.structured_status != 0 || p.single_line_status != 0 || p.stream_status != 0) abort();
   if (p.backup != input || p.structured_text_exists) abort();
   if (p.input_after_t != input || p.text_backup_exists) abort();
 
-  std::vector<std::string> input_pieces = pieces(input);
-  if (pieces(p.structured) != input_pieces || pieces(p.single_line) != input_pieces) abort();
-  if (p.with_stream && pieces(p.stream) != input_pieces) abort();
-  Grouped expected = group(input);
-  Grouped written = parse_single_line(p.single_line);
-  if (written.header != expected.header) abort();
-  if (sorted(written.entries) != sorted(expected.entries)) abort();
-  if (!is_ascending(written.entries)) abort();
+  if (sorted(text_lines(p.structured)) != sorted(text_lines(input))) abort();
+  if (p.stream != p.structured) abort();
 
-  std::string layout = folded(structured_layout(written));
-  if (folded(p.structured) != layout) abort();
-  if (p.with_stream && folded(p.stream) != layout) abort();
-  return written.entries;
+  LicenceModel expected = group_lines(input);
+  sort_entries(&expected);
+  if (p.structured != structured_text(expected)) abort();
+  if (p.single_line != single_line_text(expected)) abort();
 }
 
 void remove_scratch_folder() {
@@ -268,11 +161,20 @@ void remove_scratch_folder() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char name[] = "/tmp/vornale-run-fuzz-XXXXXX";
-  if (!mkdtemp(name)) abort();
-  folder = name;
+  // A folder in memory where there is one: on a disk's file system, replacing a file's
+  // content can start a write to the disk every time, and the runs would wait for it.
+  char in_memory[] = "/dev/shm/vornale-run-fuzz-XXXXXX";
+  char on_disk[] = "/tmp/vornale-run-fuzz-XXXXXX";
+  const char* made = mkdtemp(in_memory);
+  if (!made) made = mkdtemp(on_disk);
+  if (!made) abort();
+  folder = made;
   atexit(remove_scratch_folder);
   if (!freopen("/dev/null", "w", stdout)) abort();
+  // The inputs are small: blocks of 64 bytes read and write most of them in several
+  // pieces, so line ends fall on every place of a block, and no run sets up blocks of a
+  // mebibyte. Smaller blocks cost a sanitized call for every few bytes.
+  set_run_block_size(64);
   return 0;
 }
 
@@ -283,17 +185,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check_refused(input, first);
     return 0;
   }
-  std::vector<std::string> entries = check_pass(input, first);
-  // Standard output has shown its layout on the first pass; the later passes need only
-  // the files.
+  check_pass(input, first);
   Pass second = run_pass(first.structured, false);
-  std::vector<std::string> regrouped = check_pass(first.structured, second);
-  if (reads_back_the_same(entries)) {
-    if (!same_up_to_ties(entries, regrouped)) abort();
-    return 0;
-  }
-  if (!reads_back_the_same(regrouped)) abort();
-  Pass third = run_pass(second.structured, false);
-  if (!same_up_to_ties(regrouped, check_pass(second.structured, third))) abort();
+  if (second.structured_status != 0 || second.structured != first.structured) abort();
   return 0;
 }

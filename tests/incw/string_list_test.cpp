@@ -1,6 +1,7 @@
 #include "incw/string_list.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -305,10 +306,52 @@ class NoSortMemory {
   void* (*before_)(size_t);
 };
 
-TEST(SortListTest, WithoutMemoryForKeysQsortGivesTheSameOrder) {
+TEST(SortListTest, WithoutMemoryForKeysTheSortGivesTheSameOrder) {
   NoSortMemory no_memory;
   expect_random_strings_in_the_comparators_order();
   EXPECT_GT(NoSortMemory::asked, 0);
+}
+
+// Many strings in few classes of equal ones, in more than one run of each: a sort that is
+// not stable shows it here.
+TEST(SortListTest, StringsThatCompareEqualKeepTheirOrder) {
+  std::mt19937 random(5);
+  const std::string words[] = {"LICENSE v Wid01 1", "LICENSE v wid02", "LICENSE V a_b"};
+  Strings input;
+  for (int i = 0; i < 600; ++i) {
+    std::string s = words[random() % 3];
+    for (char& c : s) c = random() % 2 ? toupper(c) : tolower(c);
+    input.push_back(s);
+  }
+  for (int order : {1, 2}) {
+    for (int nocase : {0, 1}) {
+      List list;
+      for (const std::string& s : input) list.append(s.c_str());
+      std::vector<const char*> before(list.array, list.array + list.count);
+      sort_list(&list.array, list.count, order, nocase);
+      auto compare = kComparatorFor[order == 1][nocase];
+      std::vector<const char*> expected = before;
+      std::stable_sort(expected.begin(), expected.end(),
+                       [compare](const char* a, const char* b) { return compare(&a, &b) < 0; });
+      // The very strings, not only equal ones, in the very order.
+      ASSERT_EQ(expected, std::vector<const char*>(list.array, list.array + list.count))
+          << "order " << order << " nocase " << nocase;
+    }
+  }
+}
+
+// "a\nb\n" and "a\tB\n" tie, as their lines joined by TABs do, and keep their order.
+TEST(SortLineListTest, ALineFeedComparesAsATab) {
+  const SortCase cases[] = {
+      {1, 1, {"a\x01\n", "a\n", "A\nb\n", "a\nb\n", "a\tB\n", "a b\n"}},
+      {1, 0, {"A\nb\n", "a\x01\n", "a\n", "a\tB\n", "a\nb\n", "a b\n"}},
+      {2, 1, {"a b\n", "A\nb\n", "a\nb\n", "a\tB\n", "a\n", "a\x01\n"}},
+  };
+  for (const SortCase& c : cases) {
+    List list{"a b\n", "A\nb\n", "a\nb\n", "a\tB\n", "a\n", "a\x01\n"};
+    sort_line_list(&list.array, list.count, c.order, c.nocase);
+    EXPECT_EQ(list.strings(), c.expected) << "order " << c.order << " nocase " << c.nocase;
+  }
 }
 
 }  // namespace

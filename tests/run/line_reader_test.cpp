@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "incw/fgetstrw.h"
+#include "run/block_size.h"
+#include "tests/run/licence_model.h"
 
 namespace {
 
@@ -37,39 +38,29 @@ Lines read_all(const std::string& bytes) {
   return result;
 }
 
-// The longest line that fgetstr takes in one piece here, as the text library's callers
-// have always read.
-constexpr int kFgetstrLineLength = 4098;
+// Sets the run's block size for one test.
+class BlockSize {
+ public:
+  explicit BlockSize(size_t bytes) : saved_(run_block_size()) { set_run_block_size(bytes); }
+  ~BlockSize() { set_run_block_size(saved_); }
 
-// The same lines read with fgetstr, the pieces of an overlong line joined again.
-std::vector<std::string> read_with_fgetstr(const std::string& bytes) {
-  FILE* stream = stream_of(bytes);
-  std::vector<std::string> lines;
-  std::string joined;
-  char buffer[kFgetstrLineLength + 1];
-  while (!feof(stream)) {
-    int result = fgetstr(buffer, kFgetstrLineLength, stream, 0, 0);
-    joined += buffer;
-    if (result == 10 || (result == -1 && !joined.empty())) {
-      lines.push_back(joined);
-      joined.clear();
-    }
-  }
-  fclose(stream);
-  return lines;
-}
+ private:
+  size_t saved_;
+};
 
-TEST(LineReader, SplitsAtLineFeedsAndDropsCarriageReturns) {
+TEST(LineReader, EndsALineAtALineFeedACarriageReturnOrBoth) {
   struct Case {
     std::string bytes;
     std::vector<std::string> lines;
   } cases[] = {
       {"", {}},
-      {"\r\r", {}},
       {"abc\r\n", {"abc"}},
-      {"a\rb\n\nc", {"ab", "", "c"}},
-      {"x\r\r\ny\n", {"x", "y"}},
-      {"tab\there\n", {"tab\there"}},
+      {"old\rmac\r", {"old", "mac"}},
+      {"a\rb\n\nc", {"a", "b", "", "c"}},
+      {"x\r\r\ny\n", {"x", "", "y"}},
+      {"a\n\rb", {"a", "", "b"}},
+      {"\r\r", {"", ""}},
+      {"\ttab\there\t\r\n", {"\ttab\there\t"}},
   };
   for (const Case& c : cases) {
     Lines read = read_all(c.bytes);
@@ -91,18 +82,26 @@ TEST(LineReader, ReportsANulByteAsNotText) {
   EXPECT_TRUE(read.lines.empty());
 }
 
-TEST(LineReader, ReadsTheSameLinesAsFgetstr) {
+// Small blocks put every line end, a CR LF split between two blocks among them, at
+// every place in a block.
+TEST(LineReader, ReadsTheSameLinesWhateverTheBlockSize) {
   std::mt19937 random(7);
   const char kBytes[] = "ab \t\r\n\xff";
-  for (int round = 0; round < 200; round++) {
-    std::string bytes;
-    int size = random() % (round < 150 ? 64 : 20000);
-    for (int i = 0; i < size; i++) {
-      // Long runs without a line feed now and then, to make overlong lines.
-      bytes += random() % 50 == 0 ? std::string(random() % 9000, 'L')
-                                  : std::string(1, kBytes[random() % 7]);
+  for (size_t block_size : {1, 2, 3, 5, 64, 1 << 20}) {
+    BlockSize small(block_size);
+    for (int round = 0; round < 100; round++) {
+      std::string bytes;
+      int size = random() % (round < 80 ? 64 : 5000);
+      for (int i = 0; i < size; i++) {
+        // Long lines now and then, and long runs of line ends of one kind.
+        int kind = random() % 50;
+        bytes += kind == 0   ? std::string(random() % 900, 'L')
+                 : kind == 1 ? std::string(random() % 900, '\r')
+                             : std::string(1, kBytes[random() % 7]);
+      }
+      EXPECT_EQ(split_lines(bytes), read_all(bytes).lines)
+          << "block size " << block_size << ", round " << round;
     }
-    EXPECT_EQ(read_with_fgetstr(bytes), read_all(bytes).lines) << "round " << round;
   }
 }
 

@@ -1,13 +1,14 @@
 // Properties of whole sorting runs over seeded random licence files: no line is lost or
-// changed, the entries come out in order, and sorting a sorted file changes nothing.
+// changed, the entries come out in order (equal ones in input order), and sorting a
+// sorted file changes nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,71 +18,49 @@
 #include "run/reading.h"
 #include "run/settings.h"
 #include "tests/cli/cli_harness.h"
+#include "tests/run/licence_model.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// TABs stand only between other characters: a TAB at either end of a line, or two in a
-// row, would leave an empty line in the multi-line form, which the next run drops.
 std::string random_line(std::mt19937& random) {
-  static const std::string kPieces[] = {"a",    "B",  "z",    "_",    "[",   "`",         " ",
-                                        "q\tq", "\r", "\xc4", "\xff", "x=1", "sig=\"Q\"", "0"};
+  static const std::string kPieces[] = {"a",  "B",    "z",    "_",    "[",         "`", " ",
+                                        "\t", "q\tq", "\xc4", "\xff", "sig=\"Q\"", "0"};
   std::string line;
   int pieces = random() % 6;
   for (int i = 0; i < pieces; i++) line += kPieces[random() % std::size(kPieces)];
   return line;
 }
 
+std::string flip_case(std::string text) {
+  for (char& c : text) c = isalpha(static_cast<unsigned char>(c)) ? c ^ 0x20 : c;
+  return text;
+}
+
+// Lines of every kind with every line end; some repeat an earlier line, or the same in
+// other letter case, so that entries tie.
 std::string random_licence(std::mt19937& random) {
   static const std::string kStarts[] = {"LICENSE ", "license ", "LiCeNsE ", "HOST ",
-                                        "ISV ",     " ",        "LICENSE",  ""};
-  std::string text;
-  int lines = random() % 25;
-  for (int i = 0; i < lines; i++) {
-    text += kStarts[random() % std::size(kStarts)] + random_line(random);
-    text += random() % 3 ? "\r\n" : "\n";
+                                        "ISV ",     " ",        "\t",       "LICENSE"};
+  static const std::string kEnds[] = {"\r\n", "\n", "\r", "\r\r\n"};
+  std::vector<std::string> lines;
+  int count = random() % 25;
+  for (int i = 0; i < count; i++) {
+    std::string line = kStarts[random() % std::size(kStarts)] + random_line(random);
+    if (!lines.empty() && random() % 4 == 0) line = lines[random() % lines.size()];
+    if (random() % 8 == 0) line = flip_case(line);
+    lines.push_back(line);
   }
+  std::string text;
+  for (const std::string& line : lines) text += line + kEnds[random() % std::size(kEnds)];
   if (random() % 4 == 0) text += "LICENSE last " + random_line(random);  // no line end
   return text;
 }
 
-// Every line split at line feeds and TABs, carriage returns dropped, empty ones left out.
-std::vector<std::string> pieces(const std::string& text) {
-  std::vector<std::string> result;
-  std::string piece;
-  for (char c : text + "\n") {
-    if (c == '\n' || c == '\t') {
-      if (!piece.empty()) result.push_back(piece);
-      piece.clear();
-    } else if (c != '\r') {
-      piece += c;
-    }
-  }
-  std::sort(result.begin(), result.end());
-  return result;
-}
-
-std::string folded(std::string text) {
-  for (char& c : text) c = c >= 'A' && c <= 'Z' ? c + 32 : c;
-  return text;
-}
-
-bool is_licence_line(const std::string& line) {
-  return folded(line.substr(0, 8)) == "license ";
-}
-
-// The entries of a structured file, each as its lines with a TAB after every one, folded.
-std::vector<std::string> folded_entries(const std::string& text) {
-  std::vector<std::string> entries;
-  std::istringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (is_licence_line(line)) entries.emplace_back();
-    if (!entries.empty()) entries.back() += folded(line) + "\t";
-  }
-  return entries;
+std::vector<std::string> sorted(std::vector<std::string> lines) {
+  std::sort(lines.begin(), lines.end());
+  return lines;
 }
 
 class SortingProperties : public ::testing::Test {
@@ -107,8 +86,8 @@ class SortingProperties : public ::testing::Test {
     EXPECT_EQ(0, write_output(settings, &licence));
     free_list(&licence.header_lines, licence.header_count);
     free_list(&licence.entries, licence.entry_count);
-    std::ifstream sorted(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(sorted), {});
+    std::ifstream result(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(result), {});
   }
 
   fs::path folder_;
@@ -119,15 +98,13 @@ TEST_F(SortingProperties, HoldForRandomLicenceFiles) {
     std::mt19937 random(seed);
     std::string input = random_licence(random);
     std::string once = sort_file(input);
-    ASSERT_EQ(pieces(input), pieces(once)) << "seed " << seed;
+    // Every line once, unchanged, whatever its line end was.
+    ASSERT_EQ(sorted(text_lines(input)), sorted(text_lines(once))) << "seed " << seed;
 
-    std::vector<std::string> entries = folded_entries(once);
-    // std::string compares its bytes as unsigned values, as the sort does.
-    ASSERT_TRUE(std::is_sorted(entries.begin(), entries.end())) << "seed " << seed;
-
-    std::string twice = sort_file(once);
-    ASSERT_EQ(pieces(once), pieces(twice)) << "seed " << seed;
-    ASSERT_EQ(entries, folded_entries(twice)) << "seed " << seed;
+    LicenceModel expected = group_lines(input);
+    sort_entries(&expected);
+    ASSERT_EQ(structured_text(expected), once) << "seed " << seed;
+    ASSERT_EQ(once, sort_file(once)) << "seed " << seed;
   }
 }
 
@@ -150,7 +127,7 @@ TEST_F(SortingProperties, HoldAboveTheHeapHintThreshold) {
   std::string input = large_licence();
   ASSERT_LT(static_cast<long long>(input.size()), heap_hint_threshold);
   std::string plain = sort_file(input);
-  ASSERT_EQ(pieces(input), pieces(plain));
+  ASSERT_EQ(sorted(text_lines(input)), sorted(text_lines(plain)));
 
   const long long threshold = heap_hint_threshold;
   heap_hint_threshold = static_cast<long long>(input.size()) / 2;
