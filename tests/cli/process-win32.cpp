@@ -86,10 +86,16 @@ int run_to_exit(const std::string& program, const std::string& folder,
   startup.hStdError = err;
   PROCESS_INFORMATION process = {};
   std::string line = command_line(program, args);
-  if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                      folder.c_str(), &startup, &process)) {
-    return -1;
+  // Wine, when the machine is busy, now and then fails to start a process at all; the
+  // program never ran then, so a second try tests the same thing.
+  bool started = false;
+  for (int attempt = 0; attempt < 3 && !started; attempt++) {
+    if (attempt > 0) Sleep(500);
+    started = CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                             folder.c_str(), &startup, &process);
+    if (!started) fprintf(stderr, "CreateProcess failed: error %lu\n", GetLastError());
   }
+  if (!started) return -1;
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD exit_code = 0;
   GetExitCodeProcess(process.hProcess, &exit_code);
