@@ -1,7 +1,8 @@
 // Fuzzes the command line: random argument vectors through read_settings. It must never
 // crash, and what it decides must hang together. The help, the messages and the file
 // deletion are stood in for here: the help returns to the fuzzer instead of ending the
-// process, messages go nowhere, and no file is ever deleted.
+// process, messages go nowhere, and no file is ever deleted. Nor is any file looked up:
+// the same-file checks compare the resolved paths.
 #include <stdio.h>
 
 #include <cstdint>
@@ -85,6 +86,10 @@ void show_help(int, int, int, int) {
 
 void delete_file(const char* path) {
   deleted.push_back(path);
+}
+
+bool file_identity(const char*, FileIdentity*) {
+  return false;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
