@@ -76,7 +76,12 @@ void check_settings(const RunSettings& s, const std::vector<char*>& argv) {
 
 void show_banner(int, int, int) {}
 void choose_message_stream(bool) {}
-void message(const char*, ...) {}
+void error(const char*, ...) {}
+void progress(const char*, ...) {}
+void trace(const char*, ...) {}
+ExitStatus input_not_found(const char*) {
+  return kInputNotFound;
+}
 void show_run_banner() {}
 
 void show_help(int, int, int, int) {
