@@ -134,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 1; i < argv.size(); i++) {
     if (!changed_only_the_dash(originals[i], argv[i])) abort();
   }
-  if (status != kGoOn && status != 1 && status != 2) abort();
+  if (status != kGoOn && status != kSyntaxError && status != kInputNotFound) abort();
   // Every input was checked up front, so the first one's paths are there to be had.
   if (status == kGoOn && choose_input(&settings, 0) != kGoOn) abort();
   if (status == kGoOn) check_settings(settings, argv);
