@@ -25,11 +25,11 @@ ExitStatus back_up(const RunSettings& s, const char* target) {
   bool keep = backup_is_input(s);
   if (!keep && path_exists(backup)) delete_file(backup);
   if (keep || path_exists(backup)) {
-    error("Could not remove backup file %s\n", backup);
+    show_error("Could not remove backup file %s\n", backup);
     return kBackupStays;
   }
   if (path_exists(target) && !add_backup_name(target, backup)) {
-    error("Could not back-up original input file %s\n", target);
+    show_error("Could not back-up original input file %s\n", target);
     return kBackupFailed;
   }
   return kGoOn;

@@ -23,9 +23,9 @@ bool reserve(LicenceFile* licence, size_t more) {
   if (needed <= licence->open_capacity) return true;
   size_t capacity = licence->open_capacity ? licence->open_capacity : 256;
   while (capacity < needed) capacity = capacity * 2 > capacity ? capacity * 2 : needed;
-  char* grown = static_cast<char*>(realloc(licence->open_entry, capacity));
+  char* grown = static_cast<char*>(realloc(licence->open_text, capacity));
   if (!grown) return false;
-  licence->open_entry = grown;
+  licence->open_text = grown;
   licence->open_capacity = capacity;
   return true;
 }
@@ -47,7 +47,7 @@ bool open_entry(LicenceFile* licence, const char* line, size_t length) {
 bool extend_entry(LicenceFile* licence, const char* line, size_t length) {
   if (!reserve(licence, length + 1)) return false;
   // A line holds no line feed, so the one after it marks where it ends, TABs and all.
-  char* end = licence->open_entry + licence->open_length;
+  char* end = licence->open_text + licence->open_length;
   memcpy(end, line, length);
   end[length] = '\n';
   end[length + 1] = '\0';
@@ -58,7 +58,7 @@ bool extend_entry(LicenceFile* licence, const char* line, size_t length) {
 bool close_entry(LicenceFile* licence) {
   if (!licence->entry_is_open) return true;
   licence->entry_is_open = false;
-  return append(&licence->entries, &licence->entry_count, licence->open_entry);
+  return append(&licence->entries, &licence->entry_count, licence->open_text);
 }
 
 bool add_module_key(LicenceFile* licence, const char* key) {
@@ -77,6 +77,6 @@ void forget_licence(LicenceFile* licence) {
   free_list(&licence->header_lines, licence->header_count);
   free_list(&licence->entries, licence->entry_count);
   free_list(&licence->modules, licence->module_count);
-  free(licence->open_entry);
+  free(licence->open_text);
   *licence = LicenceFile{};
 }

@@ -21,7 +21,7 @@ struct LicenceFile {
 
   // The entry being read, its lines each followed by a line feed; the buffer stays for
   // the next entry once this one is closed.
-  char* open_entry = nullptr;
+  char* open_text = nullptr;
   size_t open_length = 0;
   size_t open_capacity = 0;
   bool entry_is_open = false;

@@ -15,7 +15,7 @@ void choose_message_stream(bool stream_mode) {
   messages = stream_mode ? stderr : stdout;
 }
 
-void error(const char* format, ...) {
+void show_error(const char* format, ...) {
   fputs("Error: ", messages);
   va_list args;
   va_start(args, format);
@@ -23,14 +23,14 @@ void error(const char* format, ...) {
   va_end(args);
 }
 
-void progress(const char* format, ...) {
+void show_progress(const char* format, ...) {
   va_list args;
   va_start(args, format);
   vfprintf(messages, format, args);
   va_end(args);
 }
 
-void trace(const char* format, ...) {
+void show_trace(const char* format, ...) {
   va_list args;
   va_start(args, format);
   vfprintf(stdout, format, args);
@@ -38,7 +38,7 @@ void trace(const char* format, ...) {
 }
 
 ExitStatus input_not_found(const char* name) {
-  error("Input file %s not found or can't be opened\n", name);
+  show_error("Input file %s not found or can't be opened\n", name);
   return kInputNotFound;
 }
 

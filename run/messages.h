@@ -11,13 +11,13 @@
 void choose_message_stream(bool stream_mode);
 
 // "Error: " and the formatted text on the message stream. The text ends its own line.
-void error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void show_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The formatted text on the message stream: the " * " lines, the completion line.
-void progress(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void show_progress(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The formatted text on standard output.
-void trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void show_trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The error for an input that does not exist, or whose paths cannot be held in full.
 // Returns kInputNotFound.

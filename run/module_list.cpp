@@ -42,6 +42,6 @@ bool write_module_list(const RunSettings& s, LicenceFile* licence) {
   }
   snprintf(line, sizeof line, "%i module(s)\n", licence->entry_count);
   written = written && append_text(s.list_file, line);
-  if (!written) error("Failed to write list file %s\n", s.list_file);
+  if (!written) show_error("Failed to write list file %s\n", s.list_file);
   return written;
 }

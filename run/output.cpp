@@ -15,15 +15,15 @@ namespace {
 using Layout = void (*)(BlockWriter*, const LicenceFile&);
 
 ExitStatus write_failed(const char* name) {
-  error("Failed to write output file %s\n", name);
+  show_error("Failed to write output file %s\n", name);
   return kOutputFailed;
 }
 
 void print_completion(const RunSettings& s, const LicenceFile& licence) {
   if (!s.verbose) return;
-  progress("%s%li licence module(s) read, %li written\n",
-           licence.entry_count > 0 ? " * Completed succcessfully - " : "",
-           static_cast<long>(licence.licence_count), static_cast<long>(licence.entry_count));
+  show_progress("%s%li licence module(s) read, %li written\n",
+                licence.entry_count > 0 ? " * Completed succcessfully - " : "",
+                static_cast<long>(licence.licence_count), static_cast<long>(licence.entry_count));
 }
 
 struct LayoutOf {
@@ -62,8 +62,8 @@ ExitStatus write_single_line_file(const RunSettings& s, const LicenceFile& licen
   if (status == kGoOn) status = write_file(s.text_file, write_single_line, licence);
   if (status != kGoOn) return status;
   if (s.verbose) {
-    progress(" * Completed succcessfully - %li line(s) written\n",
-             static_cast<long>(licence.header_count) + licence.entry_count);
+    show_progress(" * Completed succcessfully - %li line(s) written\n",
+                  static_cast<long>(licence.header_count) + licence.entry_count);
   }
   return kSuccess;
 }
@@ -71,7 +71,7 @@ ExitStatus write_single_line_file(const RunSettings& s, const LicenceFile& licen
 ExitStatus rewrite_input(const RunSettings& s, const LicenceFile& licence) {
   ExitStatus status = back_up(s, s.input_file);
   if (status != kGoOn) return status;
-  if (s.debug) trace("Writing out %li licence(s)\n", static_cast<long>(licence.entry_count));
+  if (s.debug) show_trace("Writing out %li licence(s)\n", static_cast<long>(licence.entry_count));
   status = write_file(s.input_file, write_structured, licence);
   if (status != kGoOn) return status;
   print_completion(s, licence);

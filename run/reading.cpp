@@ -43,7 +43,7 @@ bool take_module_key(Reading& r, const char* line, size_t length) {
     copystr(key, line + kKeyOffset, kKeyLength);
   }
   if (s.list_modules_to_file && *key) {
-    if (s.debug) trace("appending [%s] to array (count=%i)\n", key, licence->module_count);
+    if (s.debug) show_trace("appending [%s] to array (count=%i)\n", key, licence->module_count);
     return add_module_key(licence, key);
   }
   if (s.list_modules) printf("%s\n", key);
@@ -77,11 +77,11 @@ LineReader::Result read_lines(Reading& r, FILE* stream) {
 ExitStatus report_failure(const RunSettings& s, LineReader::Result result) {
   const char* name = input_name(s);
   if (result == LineReader::Result::kNulByte) {
-    error("Input file %s is not a text file\n", name);
+    show_error("Input file %s is not a text file\n", name);
   } else if (result == LineReader::Result::kReadError) {
-    error("Failed to read input file %s\n", name);
+    show_error("Failed to read input file %s\n", name);
   } else {
-    error("Out of memory while reading input file %s\n", name);
+    show_error("Out of memory while reading input file %s\n", name);
   }
   return kInputUnreadable;
 }
@@ -93,14 +93,14 @@ ExitStatus open_input(const RunSettings& s, FILE** stream) {
     return kGoOn;
   }
   if (!path_exists(s.input_file)) return input_not_found(s.input_file);
-  if (s.debug) trace("Opening file %s\nBackup file  %s\n", s.input_file, s.backup_file);
-  if (s.verbose) progress(" * Processing %s ...\n", s.input_file);
-  if (s.debug) trace("DEBUG: Reading from file %s\n", s.input_file);
+  if (s.debug) show_trace("Opening file %s\nBackup file  %s\n", s.input_file, s.backup_file);
+  if (s.verbose) show_progress(" * Processing %s ...\n", s.input_file);
+  if (s.debug) show_trace("DEBUG: Reading from file %s\n", s.input_file);
   // Only an ordinary file can be read, renamed and rewritten: opening a pipe could wait
   // forever, and a device must never be renamed.
   *stream = is_regular_file(s.input_file) ? fopen(s.input_file, "rb") : nullptr;
   if (!*stream) {
-    error("Failed to open input file %s\n", s.input_file);
+    show_error("Failed to open input file %s\n", s.input_file);
     return kInputUnreadable;
   }
   return kGoOn;
@@ -114,18 +114,18 @@ ExitStatus read_licence(const RunSettings& s, LicenceFile* licence) {
   if (status != kGoOn) return status;
   // Taken while the stream is open: the trace names it again after it is closed.
   int handle = stream_number(stream);
-  if (s.debug) trace("DEBUG: Reading from handle %i\n", handle);
+  if (s.debug) show_trace("DEBUG: Reading from handle %i\n", handle);
 
   prepare_heap_for(stream);
   Reading reading{s, licence};
   LineReader::Result result = read_lines(reading, stream);
-  if (s.debug && result == LineReader::Result::kEnd) trace("Closing file or stream\n");
+  if (s.debug && result == LineReader::Result::kEnd) show_trace("Closing file or stream\n");
   if (!s.processing_stdin) fclose(stream);
   if (result != LineReader::Result::kEnd) return report_failure(s, result);
 
   if (s.debug) {
-    trace("DEBUG: END reading from handle %i\n", handle);
-    trace("Sorting %li line(s)\n", static_cast<long>(licence->entry_count));
+    show_trace("DEBUG: END reading from handle %i\n", handle);
+    show_trace("Sorting %li line(s)\n", static_cast<long>(licence->entry_count));
   }
   return kGoOn;
 }

@@ -60,7 +60,7 @@ ExitStatus replace_file(const char* target, WriteText write, const void* context
   char temporary[kPathLength + 1];
   FILE* file = create_temporary(target, temporary);
   if (!file) {
-    error("Failed to open output file %s\n", target);
+    show_error("Failed to open output file %s\n", target);
     return kOutputFailed;
   }
   delete_when_interrupted(temporary);
@@ -70,7 +70,7 @@ ExitStatus replace_file(const char* target, WriteText write, const void* context
   if (!written) delete_file(temporary);
   delete_when_interrupted(nullptr);
   if (!written) {
-    error("Failed to write output file %s\n", target);
+    show_error("Failed to write output file %s\n", target);
     return kOutputFailed;
   }
   return kGoOn;

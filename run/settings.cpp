@@ -121,10 +121,10 @@ ExitStatus read_arguments(int argc, char** argv, RunSettings* s) {
   for (int i = 1; i < argc; i++) {
     char* arg = argv[i];
     bool typed_with_dash = take_dash(arg);
-    if (s->debug) trace("Checking argv[%i]=(%s)\n", i, arg);
+    if (s->debug) show_trace("Checking argv[%i]=(%s)\n", i, arg);
     if (names_a_file(arg, typed_with_dash)) {
       if (s->args >= kMaxFileParams) {
-        error("Too many parameters%s\n", kHint);
+        show_error("Too many parameters%s\n", kHint);
         return kSyntaxError;
       }
       s->file_params[s->args++] = arg;
@@ -166,7 +166,7 @@ ExitStatus check_list_file(const RunSettings& s) {
   full_path(s.list_file, list_path);
   for (const char* path : {s.input_file, s.backup_file, s.text_file}) {
     if (*list_path && same_file_or_path(list_path, path)) {
-      error("List file %s would overwrite %s\n", s.list_file, path);
+      show_error("List file %s would overwrite %s\n", s.list_file, path);
       return kSyntaxError;
     }
   }
@@ -178,16 +178,16 @@ const char* true_or_false(int16_t flag) {
 }
 
 void trace_settings(const RunSettings& s) {
-  trace("\nDEBUG\n-----------------------------------\n");
-  trace("args:\t\t\t%i\n", s.args);
-  trace("input_file: \t\t%s\n", s.input_file);
-  trace("backup_file:\t\t%s\n", s.backup_file);
-  trace("text_file:  \t\t%s\n", s.text_file);
-  trace("list_file:  \t\t%s\n", s.list_file);
-  trace("list_modules:\t\t%s\n", true_or_false(s.list_modules));
-  trace("list_modules_to_file:\t%s\n", true_or_false(s.list_modules_to_file));
-  trace("processing stdin:\t%s\n", true_or_false(s.processing_stdin));
-  trace("-----------------------------------\n");
+  show_trace("\nDEBUG\n-----------------------------------\n");
+  show_trace("args:\t\t\t%i\n", s.args);
+  show_trace("input_file: \t\t%s\n", s.input_file);
+  show_trace("backup_file:\t\t%s\n", s.backup_file);
+  show_trace("text_file:  \t\t%s\n", s.text_file);
+  show_trace("list_file:  \t\t%s\n", s.list_file);
+  show_trace("list_modules:\t\t%s\n", true_or_false(s.list_modules));
+  show_trace("list_modules_to_file:\t%s\n", true_or_false(s.list_modules_to_file));
+  show_trace("processing stdin:\t%s\n", true_or_false(s.processing_stdin));
+  show_trace("-----------------------------------\n");
 }
 
 // One input must not be a file that another input's run replaces or deletes: the input
@@ -197,8 +197,8 @@ ExitStatus check_inputs_apart(const RunSettings& earlier, const RunSettings& lat
     const RunSettings& other = run == &earlier ? later : earlier;
     for (const char* path : {run->input_file, run->backup_file, run->text_file}) {
       if (*other.input_file && same_file_or_path(other.input_file, path)) {
-        error("Input file %s would be overwritten by the run of %s\n", other.input_file,
-              run->input_file);
+        show_error("Input file %s would be overwritten by the run of %s\n", other.input_file,
+                   run->input_file);
         return kSyntaxError;
       }
     }
@@ -245,9 +245,9 @@ ExitStatus read_settings(int argc, char** argv, RunSettings* s) {
   choose_message_stream(s->args == 0);
   if (s->verbose) {
     show_run_banner();
-    progress(" * Sorting RLM licence%s\n", kHint);
+    show_progress(" * Sorting RLM licence%s\n", kHint);
   }
-  if (s->debug) trace("Checking args\n");
+  if (s->debug) show_trace("Checking args\n");
 
   if (s->args == 0) {
     s->processing_stdin = 1;

@@ -76,9 +76,9 @@ void check_settings(const RunSettings& s, const std::vector<char*>& argv) {
 
 void show_banner(int, int, int) {}
 void choose_message_stream(bool) {}
-void error(const char*, ...) {}
-void progress(const char*, ...) {}
-void trace(const char*, ...) {}
+void show_error(const char*, ...) {}
+void show_progress(const char*, ...) {}
+void show_trace(const char*, ...) {}
 ExitStatus input_not_found(const char*) {
   return kInputNotFound;
 }
