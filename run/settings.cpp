@@ -116,23 +116,30 @@ bool asks_for_version(int argc, char** argv) {
   return false;
 }
 
-ExitStatus read_arguments(int argc, char** argv, RunSettings* s) {
-  pre_scan(argc, argv, s);
-  for (int i = 1; i < argc; i++) {
-    char* arg = argv[i];
-    bool typed_with_dash = take_dash(arg);
-    if (s->debug) show_trace("Checking argv[%i]=(%s)\n", i, arg);
-    if (names_a_file(arg, typed_with_dash)) {
-      if (s->args >= kMaxFileParams) {
-        show_error("Too many parameters%s\n", kHint);
-        return kSyntaxError;
-      }
-      s->file_params[s->args++] = arg;
-    } else if (const SwitchRow* row = find_switch(arg)) {
-      row->apply(s, arg);
+// One argument: a file parameter, a switch, or nothing the run knows (ignored).
+ExitStatus read_argument(char* arg, int index, RunSettings* s) {
+  bool typed_with_dash = take_dash(arg);
+  if (s->debug) show_trace("Checking argv[%i]=(%s)\n", index, arg);
+  if (names_a_file(arg, typed_with_dash)) {
+    if (s->args >= kMaxFileParams) {
+      show_error("Too many parameters%s\n", kHint);
+      return kSyntaxError;
     }
+    s->file_params[s->args++] = arg;
+  } else if (const SwitchRow* row = find_switch(arg)) {
+    row->apply(s, arg);
   }
   return kGoOn;
+}
+
+ExitStatus read_arguments(int argc, char** argv, RunSettings* s) {
+  pre_scan(argc, argv, s);
+  ExitStatus status = kGoOn;
+  int i = 1;
+  for (; i < argc && status == kGoOn; i++) status = read_argument(argv[i], i, s);
+  // Every leading '-' becomes '/', also in the arguments after one that stopped the run.
+  for (; i < argc; i++) take_dash(argv[i]);
+  return status;
 }
 
 // Stem of the input plus `suffix` into `field`; false when that does not fit.

@@ -1,7 +1,7 @@
 // Fuzzes the command line: random argument vectors through read_settings. It must never
 // crash, and what it decides must hang together. The help, the messages and the file
 // deletion are stood in for here: the help returns to the fuzzer instead of ending the
-// process, messages go nowhere, and no file is ever deleted.
+// process, messages go nowhere, no file is ever deleted and none is asked for its identity.
 #include <stdio.h>
 
 #include <cstdint>
@@ -90,6 +90,12 @@ void show_help(int, int, int, int) {
 
 void delete_file(const char* path) {
   deleted.push_back(path);
+}
+
+// The files' identities are not asked for: names are compared by their text alone, as
+// the run does where a file does not exist.
+bool file_identity(const char*, FileIdentity*) {
+  return false;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
