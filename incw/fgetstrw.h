@@ -1,4 +1,12 @@
-// The line reader: one text line from a stream into a fixed buffer of the caller's.
+// The library's line reader: one text line from a stream into a fixed buffer of the
+// caller's.
+//
+// Its contract suits a caller that wants lines of bounded length: a line longer than the
+// buffer comes in pieces (4098 characters each for a buffer of that size) or is cut off,
+// and carriage returns are dropped wherever they stand. The program does not read
+// licence text with it: a licence line must arrive whole and unchanged, and a lone
+// carriage return ends a line there. That is run/line_reader.h, which reads in large
+// blocks. fgetstr stays as the library's public contract, with its tests and fuzz target.
 #pragma once
 
 #include <cstdio>

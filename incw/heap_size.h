@@ -1,4 +1,4 @@
-// The heap's own record of a block's size, for the owned-string routines.
+// The heap's own record of a block's size, for the owned-string routines (addstr).
 #pragma once
 
 // Returns the usable size in bytes of `block`, a live block from malloc or realloc

@@ -1,6 +1,11 @@
 // Owned strings: bounded copies of byte strings, and heap strings that a variable holds
 // and that these routines create, grow and free through the variable's address (the
 // "target"). Every block comes from the one standard heap (malloc, realloc, free).
+//
+// The program calls copystr and catstr, for its fixed path fields. newstr, makestr,
+// addstr, freestr and fatal_exit are the library's public contract, kept with their
+// tests for its other users; the program's licence text lives in string lists instead
+// (run/licence_file.h), where running out of memory is a value, never a fatal stop.
 #pragma once
 
 // Copies at most `max` bytes of `src` into `dst` and terminates it. `max` of 0 or less

@@ -1,6 +1,11 @@
 // String lists: an array of owned strings (char**, NULL while the list has no array)
 // whose count the caller holds and passes by value. Every string in a list belongs to
 // the list; the routines take the array variable's address.
+//
+// The program keeps all of its licence text in these lists, through run/licence_file.h,
+// the one file of the run that calls add_to_list, free_list, sort_list and
+// sort_line_list. The qsort comparators are the library's public contract, kept with
+// their tests; the program's sorts compare by the same rules without them.
 #pragma once
 
 #include <cstddef>

@@ -20,17 +20,17 @@ bool backup_is_input(const RunSettings& s) {
 
 }  // namespace
 
-int back_up(const RunSettings& s, const char* target) {
+ExitStatus back_up(const RunSettings& s, const char* target) {
   const char* backup = s.backup_file;
   bool keep = backup_is_input(s);
   if (!keep && path_exists(backup)) delete_file(backup);
   if (keep || path_exists(backup)) {
-    message("Error: Could not remove backup file %s\n", backup);
-    return 5;
+    show_error("Could not remove backup file %s\n", backup);
+    return kBackupStays;
   }
   if (path_exists(target) && !add_backup_name(target, backup)) {
-    message("Error: Could not back-up original input file %s\n", target);
-    return 6;
+    show_error("Could not back-up original input file %s\n", target);
+    return kBackupFailed;
   }
   return kGoOn;
 }

@@ -5,6 +5,6 @@
 
 // Deletes an old backup_file and gives `target` (the file about to be replaced) the
 // backup's name as a second name, so that `target` keeps its own. Returns kGoOn, or the
-// exit code after printing why: 5 when the old backup stays (or deleting it would
-// delete the input file), 6 when no backup of `target` could be made.
-int back_up(const RunSettings& settings, const char* target);
+// exit code after printing why: kBackupStays when the old backup stays (or deleting it
+// would delete the input file), kBackupFailed when no backup of `target` could be made.
+ExitStatus back_up(const RunSettings& settings, const char* target);

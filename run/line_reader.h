@@ -1,4 +1,11 @@
-// Reads text lines from a stream in large blocks.
+// Reads text lines from a stream in large blocks: the run's line reader.
+//
+// The library's fgetstr (incw/fgetstrw.h) is a line reader too, with a contract of its
+// own that does not fit licence text: it cuts lines into pieces of its buffer's size and
+// drops every carriage return. This reader keeps each line whole and unchanged, whatever
+// its length, ends it at LF, CR LF or a lone CR, and takes one fread per block rather
+// than one fgetc per byte. It belongs to the run, beside the block writer, since both take
+// their block size from run/block_size.h.
 #pragma once
 
 #include <cstddef>

@@ -15,11 +15,31 @@ void choose_message_stream(bool stream_mode) {
   messages = stream_mode ? stderr : stdout;
 }
 
-void message(const char* format, ...) {
+void show_error(const char* format, ...) {
+  fputs("Error: ", messages);
   va_list args;
   va_start(args, format);
   vfprintf(messages, format, args);
   va_end(args);
+}
+
+void show_progress(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  vfprintf(messages, format, args);
+  va_end(args);
+}
+
+void show_trace(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  vfprintf(stdout, format, args);
+  va_end(args);
+}
+
+ExitStatus input_not_found(const char* name) {
+  show_error("Input file %s not found or can't be opened\n", name);
+  return kInputNotFound;
 }
 
 void show_run_banner() {

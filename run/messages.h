@@ -1,14 +1,27 @@
-// Where the run's own messages go: the banner, progress, completion and error lines.
-// In stream mode standard output carries the licence text, so they go to standard error
-// there; in the file modes they stay on standard output. The /LIST keys and the /DEBUG
-// trace are not messages: they always go to standard output.
+// What the run tells its user, one helper per kind of message: errors, progress and the
+// /DEBUG trace. Errors and progress go to the message stream: standard error in stream
+// mode, where standard output carries the licence text, and standard output in the file
+// modes. The /DEBUG trace always goes to standard output, as the /LIST keys do (those
+// are licence text, written by the reading itself).
 #pragma once
 
-// Chooses the stream once the mode is known; until then messages go to standard output.
+#include "run/exit_status.h"
+
+// Chooses the message stream once the mode is known; until then it is standard output.
 void choose_message_stream(bool stream_mode);
 
-// printf onto the chosen stream.
-void message(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// "Error: " and the formatted text on the message stream. The text ends its own line.
+void show_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The formatted text on the message stream: the " * " lines, the completion line.
+void show_progress(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The formatted text on standard output.
+void show_trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The error for an input that does not exist, or whose paths cannot be held in full.
+// Returns kInputNotFound.
+ExitStatus input_not_found(const char* name);
 
 // The banner row: coloured on standard output, plain text on standard error.
 void show_run_banner();

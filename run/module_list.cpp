@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "incw/string_list.h"
 #include "run/filesystem.h"
 #include "run/messages.h"
+#include "run/paths.h"
 
 namespace {
 
@@ -36,12 +36,12 @@ bool write_module_list(const RunSettings& s, LicenceFile* licence) {
   }
   bool written = append_text(s.list_file, line);
 
-  sort_list(&licence->modules, licence->module_count, 1, 1);
+  sort_module_keys(licence);
   for (int i = 0; written && i < licence->module_count; i++) {
     written = append_text(s.list_file, licence->modules[i]) && append_text(s.list_file, "\r\n");
   }
   snprintf(line, sizeof line, "%i module(s)\n", licence->entry_count);
   written = written && append_text(s.list_file, line);
-  if (!written) message("Error: Failed to write list file %s\n", s.list_file);
+  if (!written) show_error("Failed to write list file %s\n", s.list_file);
   return written;
 }

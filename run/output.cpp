@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "incw/string_list.h"
 #include "run/backup.h"
 #include "run/block_writer.h"
 #include "run/filesystem.h"
@@ -15,16 +14,16 @@ namespace {
 
 using Layout = void (*)(BlockWriter*, const LicenceFile&);
 
-int write_failed(const char* name) {
-  message("Error: Failed to write output file %s\n", name);
-  return 4;
+ExitStatus write_failed(const char* name) {
+  show_error("Failed to write output file %s\n", name);
+  return kOutputFailed;
 }
 
 void print_completion(const RunSettings& s, const LicenceFile& licence) {
   if (!s.verbose) return;
-  if (licence.entry_count > 0) message(" * Completed succcessfully - ");
-  message("%li licence module(s) read, %li written\n", static_cast<long>(licence.licence_count),
-          static_cast<long>(licence.entry_count));
+  show_progress("%s%li licence module(s) read, %li written\n",
+                licence.entry_count > 0 ? " * Completed succcessfully - " : "",
+                static_cast<long>(licence.licence_count), static_cast<long>(licence.entry_count));
 }
 
 struct LayoutOf {
@@ -41,12 +40,12 @@ bool write_layout(FILE* file, const void* context) {
 
 // Writes the layout to a new file in place of the one at `path`; returns kGoOn or the
 // exit code.
-int write_file(const char* path, Layout layout, const LicenceFile& licence) {
+ExitStatus write_file(const char* path, Layout layout, const LicenceFile& licence) {
   LayoutOf text{layout, licence};
   return replace_file(path, write_layout, &text);
 }
 
-int write_stream(const RunSettings& s, const LicenceFile& licence) {
+ExitStatus write_stream(const RunSettings& s, const LicenceFile& licence) {
   // Raw bytes, so each line leaves as the structured file holds it: text, CR, LF.
   set_stdout_raw(true);
   BlockWriter out(stdout);
@@ -55,40 +54,38 @@ int write_stream(const RunSettings& s, const LicenceFile& licence) {
   set_stdout_raw(false);
   if (!written) return write_failed("standard output");
   print_completion(s, licence);
-  return 0;
+  return kSuccess;
 }
 
-int write_single_line_file(const RunSettings& s, const LicenceFile& licence) {
-  int status = back_up(s, s.text_file);
+ExitStatus write_single_line_file(const RunSettings& s, const LicenceFile& licence) {
+  ExitStatus status = back_up(s, s.text_file);
   if (status == kGoOn) status = write_file(s.text_file, write_single_line, licence);
   if (status != kGoOn) return status;
   if (s.verbose) {
-    message(" * Completed succcessfully - %li line(s) written\n",
-            static_cast<long>(licence.header_count) + licence.entry_count);
+    show_progress(" * Completed succcessfully - %li line(s) written\n",
+                  static_cast<long>(licence.header_count) + licence.entry_count);
   }
-  return 0;
+  return kSuccess;
 }
 
-int rewrite_input(const RunSettings& s, const LicenceFile& licence) {
-  int status = back_up(s, s.input_file);
+ExitStatus rewrite_input(const RunSettings& s, const LicenceFile& licence) {
+  ExitStatus status = back_up(s, s.input_file);
   if (status != kGoOn) return status;
-  if (s.debug) printf("Writing out %li licence(s)\n", static_cast<long>(licence.entry_count));
+  if (s.debug) show_trace("Writing out %li licence(s)\n", static_cast<long>(licence.entry_count));
   status = write_file(s.input_file, write_structured, licence);
   if (status != kGoOn) return status;
   print_completion(s, licence);
-  return 0;
+  return kSuccess;
 }
 
 }  // namespace
 
-int write_output(const RunSettings& s, LicenceFile* licence) {
-  if (s.sort_entries && licence->entry_count > 0) {
-    sort_line_list(&licence->entries, licence->entry_count, 1, 1);
-  }
+ExitStatus write_output(const RunSettings& s, LicenceFile* licence) {
+  if (s.sort_entries) sort_licence(licence);
   // The list comes first: a list that can't be written stops the run before the
   // licence file is touched.
   if (s.list_modules_to_file && licence->module_count > 0 && !write_module_list(s, licence)) {
-    return 4;
+    return kOutputFailed;
   }
   if (s.processing_stdin) return write_stream(s, *licence);
   if (s.text_output) return write_single_line_file(s, *licence);

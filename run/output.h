@@ -6,5 +6,6 @@
 
 // Sorts the entries (unless /NOSORT), writes the module list file, then the output in
 // its mode: standard output, the single-line text file, or the rewritten input file,
-// each file after its backup. Returns the exit code: 0, or 4 to 6 after printing why.
-int write_output(const RunSettings& settings, LicenceFile* licence);
+// each file after its backup. Returns the exit code: kSuccess, or kOutputFailed,
+// kBackupStays or kBackupFailed after printing why.
+ExitStatus write_output(const RunSettings& settings, LicenceFile* licence);

@@ -4,12 +4,12 @@
 
 #include <climits>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "incw/owned_strings.h"
 #include "run/paths.h"
-#include "run/settings.h"
 
 namespace {
 
@@ -56,15 +56,19 @@ std::string resolve(const std::string& absolute) {
 char* full_path(const char* name, char* field) {
   memset(field, 0, kPathLength);
   if (!name || !*name) return field;
-  std::string absolute = name;
-  if (name[0] != '/') {
-    char cwd[PATH_MAX];
-    if (!getcwd(cwd, sizeof cwd)) return field;
-    absolute = std::string(cwd) + "/" + name;
+  // The strings' memory running out leaves the field empty, as a path too long does.
+  try {
+    std::string absolute = name;
+    if (name[0] != '/') {
+      char cwd[PATH_MAX];
+      if (!getcwd(cwd, sizeof cwd)) return field;
+      absolute = std::string(cwd) + "/" + name;
+    }
+    std::string result = resolve(absolute);
+    // The platform's limit: the path and its terminator in 260 characters.
+    if (result.size() < kPathLength) copystr(field, result.c_str(), kPathLength);
+  } catch (const std::bad_alloc&) {
   }
-  std::string result = resolve(absolute);
-  // The platform's limit: the path and its terminator in 260 characters.
-  if (result.size() < kPathLength) copystr(field, result.c_str(), kPathLength);
   return field;
 }
 

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "run/paths.h"
-#include "run/settings.h"
 
 char* full_path(const char* name, char* field) {
   memset(field, 0, kPathLength);

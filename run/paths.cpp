@@ -2,7 +2,6 @@
 
 #include "incw/owned_strings.h"
 #include "run/filesystem.h"
-#include "run/settings.h"
 
 int lastpos(const char* text, char c) {
   if (!text) return 0;

@@ -1,6 +1,9 @@
 // Path routines of the run: full paths, extensions and the platform's path rules.
 #pragma once
 
+// The characters a path field holds, its terminator apart: the Windows limit of 260.
+constexpr int kPathLength = 260;
+
 // Fills `field` (kPathLength + 1 characters) with the absolute form of `name` against the
 // current directory, as the platform resolves it when it opens the file (symbolic links
 // included where it follows them), and returns it. The field stays empty for a null or empty name,

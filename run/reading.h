@@ -6,6 +6,6 @@
 
 // Opens the input file (or takes standard input), reads every line, groups the header
 // lines and the licence entries, prints or collects the module keys, and closes the
-// input. Returns kGoOn with `licence` filled, or the exit code (2 or 3) after printing
-// why; nothing has been written then.
-int read_licence(const RunSettings& settings, LicenceFile* licence);
+// input. Returns kGoOn with `licence` filled, or the exit code (kInputNotFound or
+// kInputUnreadable) after printing why; nothing has been written then.
+ExitStatus read_licence(const RunSettings& settings, LicenceFile* licence);

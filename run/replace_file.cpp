@@ -7,7 +7,6 @@
 #include "run/filesystem.h"
 #include "run/messages.h"
 #include "run/paths.h"
-#include "run/settings.h"
 
 namespace {
 
@@ -57,12 +56,12 @@ FILE* create_temporary(const char* target, char* name) {
 
 }  // namespace
 
-int replace_file(const char* target, WriteText write, const void* context) {
+ExitStatus replace_file(const char* target, WriteText write, const void* context) {
   char temporary[kPathLength + 1];
   FILE* file = create_temporary(target, temporary);
   if (!file) {
-    message("Error: Failed to open output file %s\n", target);
-    return 4;
+    show_error("Failed to open output file %s\n", target);
+    return kOutputFailed;
   }
   delete_when_interrupted(temporary);
   bool written = write(file, context);
@@ -71,8 +70,8 @@ int replace_file(const char* target, WriteText write, const void* context) {
   if (!written) delete_file(temporary);
   delete_when_interrupted(nullptr);
   if (!written) {
-    message("Error: Failed to write output file %s\n", target);
-    return 4;
+    show_error("Failed to write output file %s\n", target);
+    return kOutputFailed;
   }
   return kGoOn;
 }

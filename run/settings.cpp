@@ -2,7 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
-#include <vector>
+#include <span>
 
 #include "console/banner.h"
 #include "console/help_pager.h"
@@ -14,7 +14,7 @@
 
 namespace {
 
-const char kHint[] = ": use Vornale /? for help and information\n";
+const char kHint[] = ": use Vornale /? for help and information";
 
 bool whole_nocase(const char* arg, const char* word) {
   return equal_nocase(arg, word, strlen(word) + 1);
@@ -93,18 +93,19 @@ bool names_a_file(const char* arg, bool typed_with_dash) {
   return !row && !whole_nocase(arg, "/DEBUG");
 }
 
-// Turns a leading '-' into '/' and notes /DEBUG wherever it stands.
-std::vector<bool> pre_scan(int argc, char** argv, RunSettings* s) {
-  std::vector<bool> typed_with_dash(argc, false);
+// Notes /DEBUG wherever it stands, so that the trace covers every argument. One typed
+// with '-' does not count.
+void pre_scan(int argc, char** argv, RunSettings* s) {
   for (int i = 1; i < argc; i++) {
-    if (argv[i][0] == '-') {
-      argv[i][0] = '/';
-      typed_with_dash[i] = true;
-    } else if (whole_nocase(argv[i], "/DEBUG")) {
-      s->debug = 1;
-    }
+    if (whole_nocase(argv[i], "/DEBUG")) s->debug = 1;
   }
-  return typed_with_dash;
+}
+
+// Turns a leading '-' into '/'; true when there was one.
+bool take_dash(char* arg) {
+  if (arg[0] != '-') return false;
+  arg[0] = '/';
+  return true;
 }
 
 // --version answers wherever it stands, before anything else is looked at.
@@ -115,22 +116,30 @@ bool asks_for_version(int argc, char** argv) {
   return false;
 }
 
-int read_arguments(int argc, char** argv, RunSettings* s) {
-  std::vector<bool> typed_with_dash = pre_scan(argc, argv, s);
-  for (int i = 1; i < argc; i++) {
-    char* arg = argv[i];
-    if (s->debug) printf("Checking argv[%i]=(%s)\n", i, arg);
-    if (names_a_file(arg, typed_with_dash[i])) {
-      if (s->args >= kMaxFileParams) {
-        message("Error: Too many parameters%s", kHint);
-        return 1;
-      }
-      s->file_params[s->args++] = arg;
-    } else if (const SwitchRow* row = find_switch(arg)) {
-      row->apply(s, arg);
+// One argument: a file parameter, a switch, or nothing the run knows (ignored).
+ExitStatus read_argument(char* arg, int index, RunSettings* s) {
+  bool typed_with_dash = take_dash(arg);
+  if (s->debug) show_trace("Checking argv[%i]=(%s)\n", index, arg);
+  if (names_a_file(arg, typed_with_dash)) {
+    if (s->args >= kMaxFileParams) {
+      show_error("Too many parameters%s\n", kHint);
+      return kSyntaxError;
     }
+    s->file_params[s->args++] = arg;
+  } else if (const SwitchRow* row = find_switch(arg)) {
+    row->apply(s, arg);
   }
   return kGoOn;
+}
+
+ExitStatus read_arguments(int argc, char** argv, RunSettings* s) {
+  pre_scan(argc, argv, s);
+  ExitStatus status = kGoOn;
+  int i = 1;
+  for (; i < argc && status == kGoOn; i++) status = read_argument(argv[i], i, s);
+  // Every leading '-' becomes '/', also in the arguments after one that stopped the run.
+  for (; i < argc; i++) take_dash(argv[i]);
+  return status;
 }
 
 // Stem of the input plus `suffix` into `field`; false when that does not fit.
@@ -144,7 +153,7 @@ bool derive(const RunSettings& s, const char* suffix, char* field) {
 
 // The paths of input number `index`. An input whose paths cannot be held in full is
 // refused, since cut paths would name other files.
-int derive_paths(RunSettings* s, int index) {
+ExitStatus derive_paths(RunSettings* s, int index) {
   const char* typed = s->file_params[index];
   full_path(typed, s->input_file);
   bool fits = !*typed || *s->input_file;
@@ -152,23 +161,20 @@ int derive_paths(RunSettings* s, int index) {
   if (fits && s->list_modules_to_file && !s->list_file_named) {
     fits = derive(*s, "-list.txt", s->list_file);
   }
-  if (!fits) {
-    message("Error: Input file %s not found or can't be opened\n", typed);
-    return 2;
-  }
+  if (!fits) return input_not_found(typed);
   return kGoOn;
 }
 
 // A list file must not be one the run reads or replaces: its deletion would come before
 // the input is read.
-int check_list_file(const RunSettings& s) {
+ExitStatus check_list_file(const RunSettings& s) {
   if (!s.list_modules_to_file || s.processing_stdin) return kGoOn;
   char list_path[kPathLength + 1];
   full_path(s.list_file, list_path);
   for (const char* path : {s.input_file, s.backup_file, s.text_file}) {
     if (*list_path && same_file_or_path(list_path, path)) {
-      message("Error: List file %s would overwrite %s\n", s.list_file, path);
-      return 1;
+      show_error("List file %s would overwrite %s\n", s.list_file, path);
+      return kSyntaxError;
     }
   }
   return kGoOn;
@@ -178,29 +184,29 @@ const char* true_or_false(int16_t flag) {
   return flag ? "True" : "False";
 }
 
-void print_settings(const RunSettings& s) {
-  printf("\nDEBUG\n-----------------------------------\n");
-  printf("args:\t\t\t%i\n", s.args);
-  printf("input_file: \t\t%s\n", s.input_file);
-  printf("backup_file:\t\t%s\n", s.backup_file);
-  printf("text_file:  \t\t%s\n", s.text_file);
-  printf("list_file:  \t\t%s\n", s.list_file);
-  printf("list_modules:\t\t%s\n", true_or_false(s.list_modules));
-  printf("list_modules_to_file:\t%s\n", true_or_false(s.list_modules_to_file));
-  printf("processing stdin:\t%s\n", true_or_false(s.processing_stdin));
-  printf("-----------------------------------\n");
+void trace_settings(const RunSettings& s) {
+  show_trace("\nDEBUG\n-----------------------------------\n");
+  show_trace("args:\t\t\t%i\n", s.args);
+  show_trace("input_file: \t\t%s\n", s.input_file);
+  show_trace("backup_file:\t\t%s\n", s.backup_file);
+  show_trace("text_file:  \t\t%s\n", s.text_file);
+  show_trace("list_file:  \t\t%s\n", s.list_file);
+  show_trace("list_modules:\t\t%s\n", true_or_false(s.list_modules));
+  show_trace("list_modules_to_file:\t%s\n", true_or_false(s.list_modules_to_file));
+  show_trace("processing stdin:\t%s\n", true_or_false(s.processing_stdin));
+  show_trace("-----------------------------------\n");
 }
 
 // One input must not be a file that another input's run replaces or deletes: the input
 // itself, its backup or its text file. Its licence would be gone before its turn.
-int check_inputs_apart(const RunSettings& earlier, const RunSettings& later) {
+ExitStatus check_inputs_apart(const RunSettings& earlier, const RunSettings& later) {
   for (const RunSettings* run : {&earlier, &later}) {
     const RunSettings& other = run == &earlier ? later : earlier;
     for (const char* path : {run->input_file, run->backup_file, run->text_file}) {
       if (*other.input_file && same_file_or_path(other.input_file, path)) {
-        message("Error: Input file %s would be overwritten by the run of %s\n", other.input_file,
-                run->input_file);
-        return 1;
+        show_error("Input file %s would be overwritten by the run of %s\n", other.input_file,
+                   run->input_file);
+        return kSyntaxError;
       }
     }
   }
@@ -209,19 +215,21 @@ int check_inputs_apart(const RunSettings& earlier, const RunSettings& later) {
 
 // Every input's paths, and no list file of the run (the named one, or each input's own)
 // on an input, backup or text file of any input: all before the first file is touched.
-int check_every_input(const RunSettings& s) {
-  std::vector<RunSettings> inputs(s.args, s);
+ExitStatus check_every_input(const RunSettings& s) {
+  // Static: thirty records of four path fields each are no load for the stack.
+  static RunSettings inputs[kMaxFileParams];
+  for (int i = 0; i < s.args; i++) inputs[i] = s;
   for (int i = 0; i < s.args; i++) {
-    int status = derive_paths(&inputs[i], i);
+    ExitStatus status = derive_paths(&inputs[i], i);
     for (int j = 0; j < i && status == kGoOn; j++)
       status = check_inputs_apart(inputs[j], inputs[i]);
     if (status != kGoOn) return status;
   }
-  for (const RunSettings& lister : inputs) {
-    for (const RunSettings& input : inputs) {
+  for (const RunSettings& lister : std::span(inputs, s.args)) {
+    for (const RunSettings& input : std::span(inputs, s.args)) {
       RunSettings pair = input;
       copystr(pair.list_file, lister.list_file, kPathLength);
-      int status = check_list_file(pair);
+      ExitStatus status = check_list_file(pair);
       if (status != kGoOn) return status;
     }
   }
@@ -234,19 +242,19 @@ void delete_old_list(const RunSettings& s) {
 
 }  // namespace
 
-int read_settings(int argc, char** argv, RunSettings* s) {
+ExitStatus read_settings(int argc, char** argv, RunSettings* s) {
   if (asks_for_version(argc, argv)) {
     printf("%s\n", version_line);
-    return 0;
+    return kSuccess;
   }
-  int status = read_arguments(argc, argv, s);
+  ExitStatus status = read_arguments(argc, argv, s);
   if (status != kGoOn) return status;
   choose_message_stream(s->args == 0);
   if (s->verbose) {
     show_run_banner();
-    message(" * Sorting RLM licence%s", kHint);
+    show_progress(" * Sorting RLM licence%s\n", kHint);
   }
-  if (s->debug) printf("Checking args\n");
+  if (s->debug) show_trace("Checking args\n");
 
   if (s->args == 0) {
     s->processing_stdin = 1;
@@ -265,12 +273,12 @@ int input_count(const RunSettings& s) {
   return s.processing_stdin ? 1 : s.args;
 }
 
-int choose_input(RunSettings* s, int index) {
+ExitStatus choose_input(RunSettings* s, int index) {
   if (!s->processing_stdin) {
-    int status = derive_paths(s, index);
+    ExitStatus status = derive_paths(s, index);
     if (status != kGoOn) return status;
     if (!s->list_file_named) delete_old_list(*s);
   }
-  if (s->debug) print_settings(*s);
+  if (s->debug) trace_settings(*s);
   return kGoOn;
 }

@@ -3,11 +3,10 @@
 
 #include <cstdint>
 
-constexpr int kPathLength = 260;  // characters a path field holds, terminator apart
-constexpr int kMaxFileParams = 30;
+#include "run/exit_status.h"
+#include "run/paths.h"
 
-// Returned by a stage of the run when the next stage should go on.
-constexpr int kGoOn = -1;
+constexpr int kMaxFileParams = 30;
 
 struct RunSettings {
   int16_t debug = 0;
@@ -31,7 +30,7 @@ struct RunSettings {
 // ends the process on /?, /H or --help, prints the banner, chooses the mode, derives and
 // checks the paths of every input before any file is touched and deletes an old list
 // file named with /FILE. Returns kGoOn, or the exit code when the run must stop.
-int read_settings(int argc, char** argv, RunSettings* settings);
+ExitStatus read_settings(int argc, char** argv, RunSettings* settings);
 
 // How many inputs the run sorts, each in a run of its own: one per file parameter, or
 // standard input.
@@ -40,4 +39,4 @@ int input_count(const RunSettings& settings);
 // Readies the settings for input number `index`: its paths, its default list file
 // deleted, and the debug dump. Returns kGoOn, or the exit code when its paths cannot be
 // held in full.
-int choose_input(RunSettings* settings, int index);
+ExitStatus choose_input(RunSettings* settings, int index);

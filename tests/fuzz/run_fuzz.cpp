@@ -21,11 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "incw/string_list.h"
 #include "run/block_size.h"
-#include "run/output.h"
-#include "run/reading.h"
-#include "run/settings.h"
+#include "tests/run/in_process_run.h"
 #include "tests/run/licence_model.h"
 
 namespace {
@@ -58,23 +55,6 @@ bool exists(const std::string& path) {
   return access(path.c_str(), F_OK) == 0;
 }
 
-// One run of the three stages with these arguments after the program's name.
-int run(std::vector<std::string> args) {
-  args.insert(args.begin(), "vornale");
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  RunSettings settings;
-  LicenceFile licence;
-  int status = read_settings(static_cast<int>(argv.size()), argv.data(), &settings);
-  if (status == kGoOn) status = choose_input(&settings, 0);
-  if (status == kGoOn) status = read_licence(settings, &licence);
-  if (status == kGoOn) status = write_output(settings, &licence);
-  free_list(&licence.header_lines, licence.header_count);
-  free_list(&licence.entries, licence.entry_count);
-  free_list(&licence.modules, licence.module_count);
-  return status;
-}
-
 // What one pass over an input leaves.
 struct Pass {
   bool with_others;  // whether the single-line file and standard output were tried
@@ -95,7 +75,7 @@ Pass run_pass(const std::string& input, bool with_others) {
   unlink(backup.c_str());
   unlink(text.c_str());
   write_file(licence, input);
-  p.structured_status = run({"/Q", licence});
+  p.structured_status = run_in_process({"/Q", licence});
   p.structured = read_file(licence);
   p.backup = read_file(backup);
   p.structured_text_exists = exists(text);
@@ -103,7 +83,7 @@ Pass run_pass(const std::string& input, bool with_others) {
 
   unlink(backup.c_str());
   write_file(licence, input);
-  p.single_line_status = run({"/Q", "/T", licence});
+  p.single_line_status = run_in_process({"/Q", "/T", licence});
   p.single_line = read_file(text);
   p.input_after_t = read_file(licence);
   p.text_backup_exists = exists(backup);
@@ -115,7 +95,7 @@ Pass run_pass(const std::string& input, bool with_others) {
       !freopen(err.c_str(), "wb", stderr)) {
     abort();
   }
-  p.stream_status = run({"/Q"});
+  p.stream_status = run_in_process({"/Q"});
   fflush(stderr);
   dup2(fuzzer_errors, STDERR_FILENO);
   close(fuzzer_errors);

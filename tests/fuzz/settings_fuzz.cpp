@@ -1,8 +1,7 @@
 // Fuzzes the command line: random argument vectors through read_settings. It must never
 // crash, and what it decides must hang together. The help, the messages and the file
 // deletion are stood in for here: the help returns to the fuzzer instead of ending the
-// process, messages go nowhere, and no file is ever deleted. Nor is any file looked up:
-// the same-file checks compare the resolved paths.
+// process, messages go nowhere, no file is ever deleted and none is asked for its identity.
 #include <stdio.h>
 
 #include <cstdint>
@@ -77,7 +76,12 @@ void check_settings(const RunSettings& s, const std::vector<char*>& argv) {
 
 void show_banner(int, int, int) {}
 void choose_message_stream(bool) {}
-void message(const char*, ...) {}
+void show_error(const char*, ...) {}
+void show_progress(const char*, ...) {}
+void show_trace(const char*, ...) {}
+ExitStatus input_not_found(const char*) {
+  return kInputNotFound;
+}
 void show_run_banner() {}
 
 void show_help(int, int, int, int) {
@@ -88,6 +92,8 @@ void delete_file(const char* path) {
   deleted.push_back(path);
 }
 
+// The files' identities are not asked for: names are compared by their text alone, as
+// the run does where a file does not exist.
 bool file_identity(const char*, FileIdentity*) {
   return false;
 }
@@ -134,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 1; i < argv.size(); i++) {
     if (!changed_only_the_dash(originals[i], argv[i])) abort();
   }
-  if (status != kGoOn && status != 1 && status != 2) abort();
+  if (status != kGoOn && status != kSyntaxError && status != kInputNotFound) abort();
   // Every input was checked up front, so the first one's paths are there to be had.
   if (status == kGoOn && choose_input(&settings, 0) != kGoOn) abort();
   if (status == kGoOn) check_settings(settings, argv);

@@ -12,12 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "incw/string_list.h"
 #include "run/heap_hint.h"
-#include "run/output.h"
-#include "run/reading.h"
-#include "run/settings.h"
 #include "tests/cli/cli_harness.h"
+#include "tests/run/in_process_run.h"
 #include "tests/run/licence_model.h"
 
 namespace {
@@ -75,17 +72,8 @@ class SortingProperties : public ::testing::Test {
   std::string sort_file(const std::string& text) {
     std::string file = (folder_ / "random.lic").string();
     std::ofstream(file, std::ios::binary) << text;
-    std::vector<std::string> args = {"vornale", "/Q", file};
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    RunSettings settings;
-    LicenceFile licence;
-    EXPECT_EQ(kGoOn, read_settings(static_cast<int>(argv.size()), argv.data(), &settings));
-    EXPECT_EQ(kGoOn, choose_input(&settings, 0));
-    EXPECT_EQ(kGoOn, read_licence(settings, &licence));
-    EXPECT_EQ(0, write_output(settings, &licence));
-    free_list(&licence.header_lines, licence.header_count);
-    free_list(&licence.entries, licence.entry_count);
+    // Only a run that went through every stage ends in 0 with a file parameter.
+    EXPECT_EQ(0, run_in_process({"/Q", file}));
     std::ifstream result(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(result), {});
   }
