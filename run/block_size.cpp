@@ -2,7 +2,7 @@
 
 namespace {
 
-size_t block_size = 1 << 20;
+size_t block_size = 64 << 10;
 
 }  // namespace
 

@@ -1,13 +1,13 @@
-// The heap hint where the heap takes mallopt advice (glibc). The entries of a large input
-// fill hundreds of megabytes of small heap blocks; with 4 KiB pages the kernel stops the
-// run once for every page they touch. Here the main heap grows once by the room the input
-// will take, and that room is marked for transparent huge pages (2 MiB), which the kernel
-// then hands out whole.
+// The heap hint where the heap takes mallopt advice (glibc). Fresh memory comes from the
+// kernel one 4 KiB page at a time, and every first touch of a page stops the run: on a
+// virtual machine that costs about 13 us a page, far more than the work done on it, and
+// 0.2 us a page when it comes as part of a 2 MiB page. So the input's buffer is placed
+// on huge page bounds and marked for transparent huge pages, and the heap grows once by
+// the room the rest of the run takes, marked the same way.
 //
-// What it saves, on run-bench's rewrite of 10^6 entries (209 MB; medians of 14 runs on a
-// shared two-core machine): 1.30 s wall and 0.76 s CPU with the hint, 2.56 s and 1.38 s
-// without it; without the hint and the prefetches of the sort and the writer, 3.60 s and
-// 1.80 s. Peak memory is the same within 2 %.
+// What it saves (stream mode, perf stat, medians): at 10^4 entries (2 MB) 709 faults and
+// 16.7 ms of processor time without it, 119 faults and 6.6 ms with it; at 10^6 entries
+// (209 MB), the heap's room alone halved the run's time when each entry had a heap block.
 #include "run/heap_hint.h"
 
 #include <malloc.h>
@@ -27,11 +27,14 @@ constexpr uintptr_t kHugePage = 2 << 20;
 constexpr size_t kProbeSize = 64 << 10;
 constexpr int kLargestHeapBlock = 32 << 20;
 constexpr int kMostProbes = 8;
+// Below this, clearing a huge page costs more than the few small pages it saves.
+constexpr size_t kSmallestLargeBlock = 64 << 10;
 
 // The size of the ordinary file behind `stream`; 0 for anything else.
 off_t input_size(FILE* stream) {
   struct stat info;
-  if (fstat(fileno(stream), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+  int fd = fileno(stream);
+  if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return 0;
   return info.st_size;
 }
 
@@ -44,24 +47,39 @@ void grow_heap_now() {
   for (void* probe : probes) free(probe);
 }
 
+uintptr_t huge_page_above(uintptr_t address) {
+  return (address + kHugePage - 1) & ~(kHugePage - 1);
+}
+
 }  // namespace
 
-long long heap_hint_threshold = 16 << 20;
+long long heap_hint_threshold = 128 << 10;
 
 void prepare_heap_for(FILE* input) {
   off_t size = input_size(input);
   if (size == 0 || size < heap_hint_threshold) return;
-  // The entries take about the input's size and some 8 % more for the blocks' headers;
-  // the list's array and the sort's keys less than a tenth of it each. Blocks up to
-  // glibc's largest mmap threshold then come from this room too, not from fresh small
-  // pages of their own.
-  if (mallopt(M_TOP_PAD, static_cast<int>(std::min<off_t>(size + size / 4, INT32_MAX))) == 0)
-    return;
+  // The entries' array and the sort's keys take less than a quarter of the input's size
+  // together; the input's buffer its size and a little more, and it comes from the heap
+  // too unless it is larger than any heap block can be. Two huge pages more, so that the
+  // aligned spans cover it all. Room that is never touched costs no memory.
+  off_t room = size / 4 + 2 * static_cast<off_t>(kHugePage);
+  if (size < kLargestHeapBlock) room += size + size / 8;
+  if (mallopt(M_TOP_PAD, static_cast<int>(std::min<off_t>(room, INT32_MAX))) == 0) return;
   mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
   auto start = reinterpret_cast<uintptr_t>(sbrk(0));
   grow_heap_now();
   auto end = reinterpret_cast<uintptr_t>(sbrk(0));
   // Huge pages fill only whole aligned 2 MiB spans of the marked room.
-  uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+  uintptr_t first = huge_page_above(start);
   if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
+
+void* allocate_large_block(size_t size) {
+  if (size < kSmallestLargeBlock) return malloc(size);
+  // Aligned to a huge page, the block's first byte already lies in one; the advice
+  // reaches to the end of the huge page that holds its last byte.
+  void* block = nullptr;
+  if (posix_memalign(&block, kHugePage, size) != 0) return nullptr;
+  madvise(block, huge_page_above(size), MADV_HUGEPAGE);
+  return block;
 }

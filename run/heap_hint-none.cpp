@@ -1,6 +1,12 @@
 // The heap hint where the platform's heap takes no advice: the heap stays as it is.
 #include "run/heap_hint.h"
 
-long long heap_hint_threshold = 16 << 20;
+#include <cstdlib>
+
+long long heap_hint_threshold = 128 << 10;
 
 void prepare_heap_for(FILE*) {}
+
+void* allocate_large_block(size_t size) {
+  return malloc(size);
+}

@@ -1,7 +1,6 @@
 #include "run/licence_file.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "incw/string_list.h"
 
@@ -16,49 +15,33 @@ bool append(char*** list, int* count, const char* text) {
   return (*list)[grown - 1] != nullptr;
 }
 
-// Makes room in the open entry's buffer for `more` bytes and a terminator.
-bool reserve(LicenceFile* licence, size_t more) {
-  size_t needed = licence->open_length + more + 1;
-  if (needed < more) return false;
-  if (needed <= licence->open_capacity) return true;
-  size_t capacity = licence->open_capacity ? licence->open_capacity : 256;
-  while (capacity < needed) capacity = capacity * 2 > capacity ? capacity * 2 : needed;
-  char* grown = static_cast<char*>(realloc(licence->open_text, capacity));
-  if (!grown) return false;
-  licence->open_text = grown;
-  licence->open_capacity = capacity;
-  return true;
-}
-
 }  // namespace
 
 bool add_header_line(LicenceFile* licence, const char* line) {
   return append(&licence->header_lines, &licence->header_count, line);
 }
 
-bool open_entry(LicenceFile* licence, const char* line, size_t length) {
-  licence->licence_count++;
-  if (!close_entry(licence)) return false;
-  licence->entry_is_open = true;
-  licence->open_length = 0;
-  return extend_entry(licence, line, length);
-}
-
-bool extend_entry(LicenceFile* licence, const char* line, size_t length) {
-  if (!reserve(licence, length + 1)) return false;
-  // A line holds no line feed, so the one after it marks where it ends, TABs and all.
-  char* end = licence->open_text + licence->open_length;
-  memcpy(end, line, length);
-  end[length] = '\n';
-  end[length + 1] = '\0';
-  licence->open_length += length + 1;
+bool add_entry(LicenceFile* licence, char* entry) {
+  // The entries stay in the text, so their array is a plain one and holds no copies.
+  if (static_cast<size_t>(licence->entry_count) == licence->entry_capacity) {
+    size_t capacity = licence->entry_capacity ? licence->entry_capacity * 2 : 64;
+    if (capacity > INT32_MAX) return false;
+    void* grown = realloc(licence->entries, capacity * sizeof(char*));
+    if (grown == nullptr) return false;
+    licence->entries = static_cast<char**>(grown);
+    licence->entry_capacity = capacity;
+  }
+  licence->entries[licence->entry_count++] = entry;
   return true;
 }
 
-bool close_entry(LicenceFile* licence) {
-  if (!licence->entry_is_open) return true;
-  licence->entry_is_open = false;
-  return append(&licence->entries, &licence->entry_count, licence->open_text);
+void move_text(LicenceFile* licence, char* text, ptrdiff_t distance) {
+  licence->text = text;
+  // The old pointers no longer point into any block, so they move as plain numbers.
+  for (int i = 0; i < licence->entry_count; i++) {
+    auto moved = reinterpret_cast<uintptr_t>(licence->entries[i]) + distance;
+    licence->entries[i] = reinterpret_cast<char*>(moved);
+  }
 }
 
 bool add_module_key(LicenceFile* licence, const char* key) {
@@ -75,8 +58,8 @@ void sort_module_keys(LicenceFile* licence) {
 
 void forget_licence(LicenceFile* licence) {
   free_list(&licence->header_lines, licence->header_count);
-  free_list(&licence->entries, licence->entry_count);
+  free(licence->entries);
   free_list(&licence->modules, licence->module_count);
-  free(licence->open_text);
+  free(licence->text);
   *licence = LicenceFile{};
 }

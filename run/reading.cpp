@@ -1,7 +1,10 @@
 #include "run/reading.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "incw/ascii_case.h"
 #include "incw/owned_strings.h"
@@ -9,16 +12,23 @@
 #include "run/heap_hint.h"
 #include "run/line_reader.h"
 #include "run/messages.h"
+#include "run/whole_input.h"
 
 namespace {
 
-constexpr int kKeyOffset = 12;
-constexpr int kKeyLength = 5;
+constexpr size_t kKeyOffset = 12;
+constexpr size_t kKeyLength = 5;
 
-// The working state of the stage while the input is read.
+// The working state of the stage while the input is grouped. The input lies in one
+// buffer, and its lines are rewritten in place from the buffer's front: every entry's
+// lines each followed by a line feed, then its terminator. The writing stays behind the
+// line being read (see widen_room).
 struct Reading {
   const RunSettings& settings;
   LicenceFile* licence;
+  WholeInput input;
+  char* write = nullptr;  // where the next byte of text goes
+  char* entry = nullptr;  // the start of the open entry, null while none is open
 };
 
 const char* input_name(const RunSettings& s) {
@@ -31,8 +41,8 @@ int stream_number(FILE* stream) {
 }
 
 // "LICENSE " in any letter case, the blank included, opens an entry.
-bool is_licence_line(const char* line) {
-  return equal_nocase(line, "LICENSE ", 8);
+bool is_licence_line(const char* line, size_t length) {
+  return length >= 8 && equal_nocase(line, "LICENSE ", 8);
 }
 
 bool take_module_key(Reading& r, const char* line, size_t length) {
@@ -40,7 +50,7 @@ bool take_module_key(Reading& r, const char* line, size_t length) {
   LicenceFile* licence = r.licence;
   char key[kKeyLength + 1] = {};
   if ((s.list_modules_to_file || s.list_modules) && length > kKeyOffset) {
-    copystr(key, line + kKeyOffset, kKeyLength);
+    copystr(key, line + kKeyOffset, static_cast<int>(std::min(kKeyLength, length - kKeyOffset)));
   }
   if (s.list_modules_to_file && *key) {
     if (s.debug) show_trace("appending [%s] to array (count=%i)\n", key, licence->module_count);
@@ -50,35 +60,82 @@ bool take_module_key(Reading& r, const char* line, size_t length) {
   return true;
 }
 
+// Ends the open entry, if any, with its terminator and adds it to the entries.
+bool close_entry(Reading& r) {
+  if (r.entry == nullptr) return true;
+  *r.write++ = '\0';
+  char* entry = r.entry;
+  r.entry = nullptr;
+  return add_entry(r.licence, entry);
+}
+
 // A LICENSE line opens an entry and every line after it joins that entry; the lines
-// before the first one are the header.
+// before the first one are the header. The line is copied to the write position, which
+// lies before it, with room for a terminator first.
 bool take_line(Reading& r, const char* line, size_t length) {
-  if (is_licence_line(line)) {
-    return take_module_key(r, line, length) && open_entry(r.licence, line, length);
+  if (is_licence_line(line, length)) {
+    if (!take_module_key(r, line, length) || !close_entry(r)) return false;
+    r.licence->licence_count++;
+    r.entry = r.write;
   }
-  if (!r.licence->entry_is_open) return add_header_line(r.licence, line);
-  return extend_entry(r.licence, line, length);
+  char* copy = static_cast<char*>(memmove(r.write, line, length));
+  if (r.entry == nullptr) {
+    // A header line is kept as a copy of its own, so its room serves again.
+    copy[length] = '\0';
+    return add_header_line(r.licence, copy);
+  }
+  copy[length] = '\n';
+  r.write = copy + length + 1;
+  return true;
 }
 
-// Reads to the end of the input; returns how the reading ended.
-LineReader::Result read_lines(Reading& r, FILE* stream) {
-  LineReader reader(stream);
-  char* line;
+// The distance from `from` to `to`, and `pointer` moved by one: taken as plain numbers,
+// since a block that has moved leaves pointers into no block behind.
+ptrdiff_t distance(const void* from, const void* to) {
+  return reinterpret_cast<uintptr_t>(to) - reinterpret_cast<uintptr_t>(from);
+}
+
+char* moved(char* pointer, ptrdiff_t by) {
+  return pointer ? reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(pointer) + by) : nullptr;
+}
+
+// Makes sure that writing the line at `*line` of `length` bytes, with a terminator before
+// it and a line feed after it, stays before `*line` and before the unread text; when it
+// would not, widens the room before the unread text. `lines` and `*line` follow the text.
+bool keep_writing_behind(Reading& r, LineReader& lines, const char** line, size_t length) {
+  const char* text_end = r.input.text + r.input.length;
+  // At the text's end the byte that follows it in the buffer is room too.
+  const char* limit = lines.position() == text_end ? text_end + 1 : lines.position();
+  if (r.write < *line && r.write + length + 2 <= limit) return true;
+  char* old_buffer = r.input.buffer;
+  const char* old_line = *line;
+  if (!widen_room(&r.input, old_line)) return false;
+  ptrdiff_t buffer_moved = distance(old_buffer, r.input.buffer);
+  lines.moved(distance(old_line, r.input.text));
+  *line = r.input.text;
+  r.write = moved(r.write, buffer_moved);
+  r.entry = moved(r.entry, buffer_moved);
+  move_text(r.licence, r.input.buffer, buffer_moved);
+  return true;
+}
+
+// Groups the whole input; false when memory ran out. Empty lines are dropped.
+bool group_lines(Reading& r) {
+  LineReader lines(r.input.text, r.input.length);
+  const char* line;
   size_t length;
-  LineReader::Result result;
-  // Empty lines are dropped.
-  while ((result = reader.next(&line, &length)) == LineReader::Result::kLine) {
-    if (length > 0 && !take_line(r, line, length)) return LineReader::Result::kOutOfMemory;
+  while (lines.next(&line, &length)) {
+    if (length == 0) continue;
+    if (!keep_writing_behind(r, lines, &line, length) || !take_line(r, line, length)) return false;
   }
-  if (!close_entry(r.licence)) return LineReader::Result::kOutOfMemory;
-  return result;
+  return close_entry(r);
 }
 
-ExitStatus report_failure(const RunSettings& s, LineReader::Result result) {
+ExitStatus report_failure(const RunSettings& s, InputResult result) {
   const char* name = input_name(s);
-  if (result == LineReader::Result::kNulByte) {
+  if (result == InputResult::kNulByte) {
     show_error("Input file %s is not a text file\n", name);
-  } else if (result == LineReader::Result::kReadError) {
+  } else if (result == InputResult::kReadError) {
     show_error("Failed to read input file %s\n", name);
   } else {
     show_error("Out of memory while reading input file %s\n", name);
@@ -106,6 +163,17 @@ ExitStatus open_input(const RunSettings& s, FILE** stream) {
   return kGoOn;
 }
 
+// Reads the whole input and groups it into `licence`, which takes over its buffer.
+InputResult read_and_group(const RunSettings& s, FILE* stream, LicenceFile* licence) {
+  prepare_heap_for(stream);
+  Reading reading{s, licence, {}};
+  InputResult result = read_whole_input(stream, &reading.input);
+  if (result != InputResult::kRead) return result;
+  licence->text = reading.input.buffer;
+  reading.write = reading.input.buffer;
+  return group_lines(reading) ? InputResult::kRead : InputResult::kOutOfMemory;
+}
+
 }  // namespace
 
 ExitStatus read_licence(const RunSettings& s, LicenceFile* licence) {
@@ -116,12 +184,10 @@ ExitStatus read_licence(const RunSettings& s, LicenceFile* licence) {
   int handle = stream_number(stream);
   if (s.debug) show_trace("DEBUG: Reading from handle %i\n", handle);
 
-  prepare_heap_for(stream);
-  Reading reading{s, licence};
-  LineReader::Result result = read_lines(reading, stream);
-  if (s.debug && result == LineReader::Result::kEnd) show_trace("Closing file or stream\n");
+  InputResult result = read_and_group(s, stream, licence);
+  if (s.debug && result == InputResult::kRead) show_trace("Closing file or stream\n");
   if (!s.processing_stdin) fclose(stream);
-  if (result != LineReader::Result::kEnd) return report_failure(s, result);
+  if (result != InputResult::kRead) return report_failure(s, result);
 
   if (s.debug) {
     show_trace("DEBUG: END reading from handle %i\n", handle);

@@ -27,6 +27,12 @@
 
 namespace {
 
+// The program as the fault library can reach it: the same objects, linked against the
+// shared C library (the program itself is linked statically where it can be).
+std::string preloadable_path() {
+  return vornale_path() + "_preloadable";
+}
+
 constexpr long long kMegabyte = 1 << 20;
 // A run that spins on a fault instead of stopping is ended by SIGALRM (exit code 142).
 constexpr unsigned kMostSeconds = 60;
@@ -90,7 +96,7 @@ class FaultInjection : public CliTest {
   RunResult run_with_faults(const std::vector<std::string>& args, const std::string& target,
                             const std::vector<Fault>& faults, const std::string& input = "") {
     std::string file = path(target);
-    return run_program_with(vornale_path(), folder_, args, input, "", [&] {
+    return run_program_with(preloadable_path(), folder_, args, input, "", [&] {
       alarm(kMostSeconds);
       preload_fault_library();
       setenv("VORNALE_FAULT_FILE", file.c_str(), 1);
@@ -120,7 +126,7 @@ class FaultInjection : public CliTest {
     int null_in = open("/dev/null", O_RDONLY);
     int null_out = open("/dev/null", O_WRONLY);
     std::string file = path("site.lic");
-    pid_t child = start_program(vornale_path(), folder_, args, null_in, null_out, [&] {
+    pid_t child = start_program(preloadable_path(), folder_, args, null_in, null_out, [&] {
       alarm(kMostSeconds);
       preload_fault_library();
       setenv("VORNALE_FAULT_FILE", file.c_str(), 1);
@@ -211,7 +217,7 @@ TEST_F(FaultInjection, AWriteFailingPartWayLeavesTheTargetWholeAndASecondRunSucc
       result = run_with_faults(args, target, {{"VORNALE_FAULT_DISK_FULL_AFTER", c.fails_after}});
     } else {
       long long limit = c.fails_after;
-      result = run_program_with(vornale_path(), folder_, args, input, path("out"), [limit] {
+      result = run_program_with(preloadable_path(), folder_, args, input, path("out"), [limit] {
         alarm(kMostSeconds);
         limit_file_size(limit);
       });
@@ -274,7 +280,7 @@ TEST_F(FaultInjection, AReadErrorGivesThreeAndWritesNothing) {
 
 TEST_F(FaultInjection, AReadErrorOnStandardInputGivesThreeAndWritesNothing) {
   // A folder on standard input: every read of it fails (EISDIR).
-  RunResult result = run_program_with(vornale_path(), folder_, {"/Q", "/FILE"}, "", "", [] {
+  RunResult result = run_program_with(preloadable_path(), folder_, {"/Q", "/FILE"}, "", "", [] {
     alarm(kMostSeconds);
     int folder = open(".", O_RDONLY | O_DIRECTORY);
     dup2(folder, 0);
@@ -286,11 +292,12 @@ TEST_F(FaultInjection, AReadErrorOnStandardInputGivesThreeAndWritesNothing) {
 
 TEST_F(FaultInjection, MemoryRunningOutWhileReadingStopsBeforeAnythingIsWritten) {
   if (kSanitized) GTEST_SKIP() << kSanitizerAllocator;
-  // At once, and in the middle of a large input: past the reader's first block, with
-  // many lines and entries already held.
-  for (long long budget : {0LL, 3 * kMegabyte / 2}) {
+  // At once, with no room for the input, and in the middle of a large input: the input
+  // read, many lines and entries already grouped.
+  std::string text = licence_of_size(4 * kMegabyte).text;
+  long long input = static_cast<long long>(text.size());
+  for (long long budget : {0LL, 3 * kMegabyte / 2, input + 100000}) {
     SCOPED_TRACE(budget);
-    std::string text = licence_of_size(4 * kMegabyte).text;
     RunResult result = run_out_of_memory({"/Q", "site.lic"}, text, budget);
     EXPECT_EQ(3, result.exit_code);
     EXPECT_EQ(eol("Error: Out of memory while reading input file " + path("site.lic") + "\n"),
@@ -376,7 +383,7 @@ TEST_F(FaultInjection, KilledAtAnyMomentTheOriginalBytesSurvive) {
     int null_in = open("/dev/null", O_RDONLY);
     int null_out = open("/dev/null", O_WRONLY);
     pid_t child =
-        start_program(vornale_path(), folder_, {"/Q", "site.lic"}, null_in, null_out, [] {});
+        start_program(preloadable_path(), folder_, {"/Q", "site.lic"}, null_in, null_out, [] {});
     close(null_in);
     close(null_out);
     std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));

@@ -191,6 +191,7 @@ Function real(const char* name) {
 using Malloc = void* (*)(size_t);
 using Calloc = void* (*)(size_t, size_t);
 using Realloc = void* (*)(void*, size_t);
+using PosixMemalign = int (*)(void**, size_t, size_t);
 using Free = void (*)(void*);
 using Fopen = FILE* (*)(const char*, const char*);
 using Fileno = int (*)(FILE*);
@@ -245,6 +246,12 @@ void* realloc(void* block, size_t size) {
     return nullptr;
   }
   return real_realloc(block, size);
+}
+
+int posix_memalign(void** block, size_t alignment, size_t size) {
+  static PosixMemalign real_posix_memalign = real<PosixMemalign>("posix_memalign");
+  if (!may_allocate(size)) return ENOMEM;
+  return real_posix_memalign(block, alignment, size);
 }
 
 void free(void* block) {

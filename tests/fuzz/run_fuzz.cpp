@@ -151,9 +151,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   folder = made;
   atexit(remove_scratch_folder);
   if (!freopen("/dev/null", "w", stdout)) abort();
-  // The inputs are small: blocks of 64 bytes read and write most of them in several
-  // pieces, so line ends fall on every place of a block, and no run sets up blocks of a
-  // mebibyte. Smaller blocks cost a sanitized call for every few bytes.
+  // The inputs are small: blocks of 64 bytes write most of them in several pieces, so
+  // lines cross every place of a block. Smaller blocks cost a sanitized call for every
+  // few bytes.
   set_run_block_size(64);
   return 0;
 }

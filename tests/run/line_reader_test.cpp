@@ -2,51 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "run/block_size.h"
 #include "tests/run/licence_model.h"
 
 namespace {
 
-FILE* stream_of(const std::string& bytes) {
-  FILE* stream = tmpfile();
-  fwrite(bytes.data(), 1, bytes.size(), stream);
-  rewind(stream);
-  return stream;
-}
-
-struct Lines {
+std::vector<std::string> read_all(const std::string& bytes) {
+  LineReader reader(bytes.data(), bytes.size());
   std::vector<std::string> lines;
-  LineReader::Result ended;
-};
-
-Lines read_all(const std::string& bytes) {
-  FILE* stream = stream_of(bytes);
-  LineReader reader(stream);
-  Lines result;
-  char* line;
+  const char* line;
   size_t length;
-  while ((result.ended = reader.next(&line, &length)) == LineReader::Result::kLine) {
-    EXPECT_EQ(length, std::string(line).size());
-    result.lines.emplace_back(line, length);
-  }
-  fclose(stream);
-  return result;
+  while (reader.next(&line, &length)) lines.emplace_back(line, length);
+  return lines;
 }
-
-// Sets the run's block size for one test.
-class BlockSize {
- public:
-  explicit BlockSize(size_t bytes) : saved_(run_block_size()) { set_run_block_size(bytes); }
-  ~BlockSize() { set_run_block_size(saved_); }
-
- private:
-  size_t saved_;
-};
 
 TEST(LineReader, EndsALineAtALineFeedACarriageReturnOrBoth) {
   struct Case {
@@ -61,48 +32,43 @@ TEST(LineReader, EndsALineAtALineFeedACarriageReturnOrBoth) {
       {"a\n\rb", {"a", "", "b"}},
       {"\r\r", {"", ""}},
       {"\ttab\there\t\r\n", {"\ttab\there\t"}},
+      {std::string(3 << 20, 'x') + "\r\nz", {std::string(3 << 20, 'x'), "z"}},
   };
-  for (const Case& c : cases) {
-    Lines read = read_all(c.bytes);
-    EXPECT_EQ(c.lines, read.lines) << c.bytes;
-    EXPECT_EQ(LineReader::Result::kEnd, read.ended);
-  }
+  for (const Case& c : cases) EXPECT_EQ(c.lines, read_all(c.bytes)) << c.bytes.substr(0, 20);
 }
 
-TEST(LineReader, KeepsLinesWholeAcrossBlocks) {
-  std::string longest(3 << 20, 'x');  // longer than any block
-  std::string near_boundary((1 << 20) - 1, 'y');
-  std::string bytes = near_boundary + "\r\n" + longest + "\nz";
-  EXPECT_EQ((std::vector<std::string>{near_boundary, longest, "z"}), read_all(bytes).lines);
-}
-
-TEST(LineReader, ReportsANulByteAsNotText) {
-  Lines read = read_all(std::string("ok\nbad\0line\n", 12));
-  EXPECT_EQ(LineReader::Result::kNulByte, read.ended);
-  EXPECT_TRUE(read.lines.empty());
-}
-
-// Small blocks put every line end, a CR LF split between two blocks among them, at
-// every place in a block.
-TEST(LineReader, ReadsTheSameLinesWhateverTheBlockSize) {
+// Every kind of line end at every place, long lines and long runs of one kind of line end
+// among them.
+TEST(LineReader, ReadsTheLinesOfAnyText) {
   std::mt19937 random(7);
   const char kBytes[] = "ab \t\r\n\xff";
-  for (size_t block_size : {1, 2, 3, 5, 64, 1 << 20}) {
-    BlockSize small(block_size);
-    for (int round = 0; round < 100; round++) {
-      std::string bytes;
-      int size = random() % (round < 80 ? 64 : 5000);
-      for (int i = 0; i < size; i++) {
-        // Long lines now and then, and long runs of line ends of one kind.
-        int kind = random() % 50;
-        bytes += kind == 0   ? std::string(random() % 900, 'L')
-                 : kind == 1 ? std::string(random() % 900, '\r')
-                             : std::string(1, kBytes[random() % 7]);
-      }
-      EXPECT_EQ(split_lines(bytes), read_all(bytes).lines)
-          << "block size " << block_size << ", round " << round;
+  for (int round = 0; round < 600; round++) {
+    std::string bytes;
+    int size = random() % (round < 500 ? 64 : 5000);
+    for (int i = 0; i < size; i++) {
+      int kind = random() % 50;
+      bytes += kind == 0   ? std::string(random() % 900, 'L')
+               : kind == 1 ? std::string(random() % 900, '\r')
+                           : std::string(1, kBytes[random() % 7]);
     }
+    EXPECT_EQ(split_lines(bytes), read_all(bytes)) << "round " << round;
   }
+}
+
+// The reading stage moves the text that is not read yet while it reads.
+TEST(LineReader, FollowsTheTextWhereItMoved) {
+  std::string text = "one\r\ntwo\rthree\n";
+  std::string moved(text.size() + 7, '-');
+  LineReader reader(text.data(), text.size());
+  const char* line;
+  size_t length;
+  ASSERT_TRUE(reader.next(&line, &length));
+  size_t unread = reader.position() - text.data();
+  moved.replace(7 + unread, std::string::npos, text.substr(unread));
+  reader.moved(moved.data() + 7 - text.data());
+  std::vector<std::string> rest;
+  while (reader.next(&line, &length)) rest.emplace_back(line, length);
+  EXPECT_EQ((std::vector<std::string>{"two", "three"}), rest);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -96,6 +97,24 @@ TEST_F(SortingProperties, HoldForRandomLicenceFiles) {
   }
 }
 
+// Short entries with a line feed or carriage return alone as line ends give the reading
+// more to write than it has read (each entry's end), so the room before the text not yet
+// read runs out again and again.
+TEST_F(SortingProperties, HoldForManyShortEntries) {
+  std::mt19937 random(11);
+  for (const char* end : {"\n", "\r"}) {
+    std::string input = std::string("HOST h") + end;
+    for (int i = 0; i < 200000; i++) {
+      input += "LICENSE " + std::to_string(random() % 1000) + end;
+      if (random() % 3 == 0) input += std::string(" x") + end;
+    }
+    input += "LICENSE last";
+    LicenceModel expected = group_lines(input);
+    sort_entries(&expected);
+    EXPECT_EQ(structured_text(expected), sort_file(input)) << "line end " << int(*end);
+  }
+}
+
 // A licence file of 40,000 entries (6 MB) in random order, each of three lines: big
 // enough for the heap hint's advice to cover whole huge pages.
 std::string large_licence() {
@@ -109,18 +128,16 @@ std::string large_licence() {
   return text;
 }
 
-// The heap hint is advice only: a run above its threshold (lowered here) writes what a
-// run below it writes.
-TEST_F(SortingProperties, HoldAboveTheHeapHintThreshold) {
+// The heap hint is advice only: a run with it writes what a run without it writes.
+TEST_F(SortingProperties, HoldWithAndWithoutTheHeapHint) {
   std::string input = large_licence();
-  ASSERT_LT(static_cast<long long>(input.size()), heap_hint_threshold);
-  std::string plain = sort_file(input);
-  ASSERT_EQ(sorted(text_lines(input)), sorted(text_lines(plain)));
-
   const long long threshold = heap_hint_threshold;
+  heap_hint_threshold = LLONG_MAX;
+  std::string plain = sort_file(input);
   heap_hint_threshold = static_cast<long long>(input.size()) / 2;
   std::string advised = sort_file(input);
   heap_hint_threshold = threshold;
+  ASSERT_EQ(sorted(text_lines(input)), sorted(text_lines(plain)));
   EXPECT_EQ(plain, advised);
 }
 

@@ -1,0 +1,85 @@
+#include "run/whole_input.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "run/heap_hint.h"
+
+namespace {
+
+// What a stream of unknown size gets at first; it doubles from there.
+constexpr size_t kFirstRead = 64 << 10;
+
+// The size of the ordinary file behind `stream`, or 0 when it has none (a pipe, a
+// terminal, a stream without a descriptor).
+size_t expected_size(FILE* stream) {
+  struct stat info;
+  int fd = fileno(stream);
+  if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+  return static_cast<size_t>(info.st_size);
+}
+
+// The room before the text at first: enough for most inputs, since every line end of
+// CR LF gives a byte back. A file of short entries with LF alone needs more, and
+// widen_room makes it then. Room that the writing reaches is touched memory, so it starts
+// small.
+size_t first_room(size_t length) {
+  return length / 512 + 256;
+}
+
+bool grow(WholeInput* input, size_t front, size_t needed) {
+  size_t wanted = input->capacity;
+  while (wanted < needed) wanted *= 2;
+  char* grown = static_cast<char*>(realloc(input->buffer, wanted));
+  if (grown == nullptr) return false;
+  input->buffer = grown;
+  input->text = grown + front;
+  input->capacity = wanted;
+  return true;
+}
+
+InputResult fail(WholeInput* input, InputResult result) {
+  free(input->buffer);
+  *input = WholeInput{};
+  return result;
+}
+
+}  // namespace
+
+InputResult read_whole_input(FILE* stream, WholeInput* input) {
+  size_t expected = expected_size(stream);
+  size_t front = first_room(expected);
+  // One byte more than expected, so that a file that has not grown ends the first read
+  // short; every read ends short, so a byte always follows the text.
+  *input = WholeInput{};
+  input->capacity = front + (expected ? expected + 1 : kFirstRead);
+  input->buffer = static_cast<char*>(allocate_large_block(input->capacity));
+  if (input->buffer == nullptr) return InputResult::kOutOfMemory;
+  input->text = input->buffer + front;
+  for (;;) {
+    size_t free_bytes = input->capacity - front - input->length;
+    size_t got = fread(input->text + input->length, 1, free_bytes, stream);
+    input->length += got;
+    if (got < free_bytes) break;
+    if (!grow(input, front, input->capacity * 2)) return fail(input, InputResult::kOutOfMemory);
+  }
+  if (ferror(stream)) return fail(input, InputResult::kReadError);
+  if (memchr(input->text, '\0', input->length)) return fail(input, InputResult::kNulByte);
+  return InputResult::kRead;
+}
+
+bool widen_room(WholeInput* input, const char* unread) {
+  size_t rest = input->text + input->length - unread;
+  size_t unread_offset = unread - input->buffer;
+  size_t capacity = input->capacity + input->capacity / 16 + 4096;
+  char* grown = static_cast<char*>(realloc(input->buffer, capacity));
+  if (grown == nullptr) return false;
+  input->buffer = grown;
+  input->capacity = capacity;
+  input->text = grown + capacity - 1 - rest;
+  input->length = rest;
+  memmove(input->text, grown + unread_offset, rest);
+  return true;
+}

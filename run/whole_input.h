@@ -1,0 +1,29 @@
+// Reads a whole input stream into one buffer, where the reading stage then groups its
+// lines in place.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+struct WholeInput {
+  char* buffer = nullptr;  // one heap block; the caller frees it
+  size_t capacity = 0;     // its size; at least one byte follows the text
+  char* text = nullptr;    // the input's bytes not yet taken, some room into the buffer
+  size_t length = 0;
+};
+
+enum class InputResult { kRead, kReadError, kNulByte, kOutOfMemory };
+
+// Reads `stream` to its end. An ordinary file's size is taken beforehand, so it comes in
+// one read into a buffer of the right size; anything else grows the buffer as it comes.
+// kNulByte when the input holds a NUL byte (it is not text). On anything but kRead the
+// buffer is freed and `input` empty.
+InputResult read_whole_input(FILE* stream, WholeInput* input);
+
+// The reading stage rewrites the text from the front of the buffer, and may write a byte
+// more than it has read for every entry (its terminator), so the text starts a little
+// room into the buffer. When the writing catches up with the reading at `unread` (inside
+// the text), widen_room makes more: it grows the buffer and moves the text from `unread`
+// on to its end, so that `text` and `length` hold just that rest. The buffer may move,
+// what lies before `unread` with it. False when memory ran out; `input` is then as it was.
+bool widen_room(WholeInput* input, const char* unread);

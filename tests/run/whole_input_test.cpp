@@ -1,0 +1,62 @@
+#include "run/whole_input.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+FILE* file_of(const std::string& bytes) {
+  FILE* stream = tmpfile();
+  fwrite(bytes.data(), 1, bytes.size(), stream);
+  rewind(stream);
+  return stream;
+}
+
+TEST(WholeInput, ReadsAFileWholeWithRoomBeforeAndAByteAfter) {
+  for (size_t size : {0, 1, 100, 70000, 3 << 20}) {
+    std::string bytes(size, 'x');
+    for (size_t i = 0; i < size; i += 97) bytes[i] = '\n';
+    FILE* stream = file_of(bytes);
+    WholeInput input;
+    ASSERT_EQ(InputResult::kRead, read_whole_input(stream, &input)) << size;
+    fclose(stream);
+    EXPECT_EQ(bytes, std::string(input.text, input.length)) << size;
+    EXPECT_GT(input.text, input.buffer);
+    EXPECT_LT(input.text + input.length, input.buffer + input.capacity);
+    free(input.buffer);
+  }
+}
+
+TEST(WholeInput, RefusesANulByteAnywhere) {
+  for (size_t at : {0, 5, 69999}) {
+    std::string bytes(70000, 'a');
+    bytes[at] = '\0';
+    FILE* stream = file_of(bytes);
+    WholeInput input;
+    EXPECT_EQ(InputResult::kNulByte, read_whole_input(stream, &input)) << at;
+    fclose(stream);
+    EXPECT_EQ(nullptr, input.buffer);
+  }
+}
+
+TEST(WholeInput, WideningMovesTheUnreadRestAndKeepsWhatLiesBefore) {
+  std::string bytes = "header\nLICENSE a\nLICENSE b\n";
+  FILE* stream = file_of(bytes);
+  WholeInput input;
+  ASSERT_EQ(InputResult::kRead, read_whole_input(stream, &input));
+  fclose(stream);
+  size_t room = input.text - input.buffer;
+  std::string written = "written before the text";
+  written.copy(input.buffer, written.size());
+  ASSERT_TRUE(widen_room(&input, input.text + 7));
+  EXPECT_EQ(written, std::string(input.buffer, written.size()));
+  EXPECT_EQ(bytes.substr(7), std::string(input.text, input.length));
+  EXPECT_GT(static_cast<size_t>(input.text - input.buffer), room + 7);
+  EXPECT_LT(input.text + input.length, input.buffer + input.capacity);
+  free(input.buffer);
+}
+
+}  // namespace
