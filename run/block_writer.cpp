@@ -29,6 +29,15 @@ void BlockWriter::write(const char* data, size_t length) {
 }
 
 void BlockWriter::write_line(const char* text, size_t length) {
+  // Most lines fit in the block as they come: one copy, and the line end behind it.
+  if (block_ && !failed_ && length + 2 <= block_size_ - used_) {
+    char* at = block_.get() + used_;
+    memcpy(at, text, length);
+    at[length] = '\r';
+    at[length + 1] = '\n';
+    used_ += length + 2;
+    return;
+  }
   write(text, length);
   write("\r\n", 2);
 }
