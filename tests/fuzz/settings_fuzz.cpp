@@ -30,8 +30,9 @@ std::string folded(const std::string& text) {
 }
 
 bool asks_for_help(const std::string& arg) {
+  // "/-help" is "--help" with its first '-' already made '/'.
   return arg == "/?" || arg == "-?" || folded(arg) == "/h" || folded(arg) == "-h" ||
-         folded(arg) == "--help";
+         folded(arg) == "--help" || folded(arg) == "/-help";
 }
 
 bool is_flag(int16_t flag) {
