@@ -5,9 +5,10 @@
 // on huge page bounds and marked for transparent huge pages, and the heap grows once by
 // the room the rest of the run takes, marked the same way.
 //
-// What it saves (stream mode, perf stat, medians): at 10^4 entries (2 MB) 709 faults and
-// 16.7 ms of processor time without it, 119 faults and 6.6 ms with it; at 10^6 entries
-// (209 MB), the heap's room alone halved the run's time when each entry had a heap block.
+// What it saves (stream mode, perf stat, medians of processor time and page faults):
+//   entries      10^3           10^4           10^5             10^6
+//   without      2.5 ms, 103    13.1 ms, 623   127 ms, 5,955    1.32 s, 59,136
+//   with         1.9 ms, 55     5.4 ms, 113    39 ms, 262       0.45 s, 402
 #include "run/heap_hint.h"
 
 #include <malloc.h>
