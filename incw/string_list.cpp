@@ -224,9 +224,12 @@ void make_keys(SortKey* begin, SortKey* end, size_t offset, const ByteOrder& ord
 void sort_from(SortKey* begin, SortKey* end, size_t offset, SortOrder order, int depth) {
   make_keys(begin, end, offset, order.bytes);
   if (depth < kDeepestRefinement) {
-    std::stable_sort(begin, end, [order](const SortKey& a, const SortKey& b) {
+    auto by_key = [order](const SortKey& a, const SortKey& b) {
       return order.before(a.key, b.key);
-    });
+    };
+    // Runs of ties often share their next eight bytes too (a vendor's long name): one look
+    // at the keys then spares a sort that would move nothing.
+    if (!std::is_sorted(begin, end, by_key)) std::stable_sort(begin, end, by_key);
     refine_ties(begin, end, offset, order, depth);
     return;
   }
