@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/interruption.h"
+
 namespace {
 
 struct Keyboard {
@@ -24,7 +26,8 @@ Keyboard keyboard;
 
 // What the signal handlers read. The flags and the descriptor are sig_atomic_t; the modes
 // change only while the handlers' signals are held back (SignalsHeld), so that a handler
-// never sees half a mode.
+// never sees half a mode. The signals that end the process are handled in
+// console/interruption; this file handles only stopping and continuing.
 struct TerminalState {
   volatile sig_atomic_t in_key_mode = 0;
   volatile sig_atomic_t fd = -1;  // the keyboard's, once in key mode
@@ -36,16 +39,12 @@ TerminalState terminal;
 
 bool restore_armed = false;
 
-// Signals that end the process: the terminal is put back before they do.
-const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
 // While one lives, the signals whose handlers read the terminal state wait.
 class SignalsHeld {
  public:
   SignalsHeld() {
     sigset_t held;
     sigemptyset(&held);
-    for (int signal_number : kEndingSignals) sigaddset(&held, signal_number);
     sigaddset(&held, SIGTSTP);
     sigaddset(&held, SIGCONT);
     sigprocmask(SIG_BLOCK, &held, &before_);
@@ -55,6 +54,7 @@ class SignalsHeld {
   SignalsHeld& operator=(const SignalsHeld&) = delete;
 
  private:
+  InterruptionsHeld interruptions_;
   sigset_t before_;
 };
 
@@ -83,13 +83,6 @@ void restore_at_exit() {
   if (terminal.in_key_mode && output_is_terminal()) write_all(STDOUT_FILENO, "\r");
   restore_terminal();
   terminal.in_key_mode = 0;
-}
-
-void on_ending_signal(int signal_number) {
-  restore_terminal();
-  // The handler was reset to the default on entry; the signal now ends the process as
-  // it would have.
-  raise(signal_number);
 }
 
 void install(int signal_number, void (*handler)(int), int flags) {
@@ -124,8 +117,7 @@ void arm_restore() {
   if (restore_armed) return;
   restore_armed = true;
   atexit(restore_at_exit);
-  for (int signal_number : kEndingSignals)
-    if (!is_ignored(signal_number)) install(signal_number, on_ending_signal, SA_RESETHAND);
+  restore_on_interruption(restore_terminal);
   if (!is_ignored(SIGTSTP)) {
     install(SIGTSTP, on_stop, SA_RESTART);
     install(SIGCONT, on_continue, SA_RESTART);

@@ -2,35 +2,80 @@
 
 #include <cstdio>
 
-#include "run/filesystem.h"
 #include "run/messages.h"
 #include "run/paths.h"
+#include "run/replace_file.h"
 
 namespace {
 
 // Deleting the backup name deletes the input when it is the input's only name: the
-// same path, or the same file with no other name. A backup that is a second link of
+// same name, or the same file with no other name. A backup that is a second link of
 // the input (as a failed run leaves it) only loses that name.
-bool backup_is_input(const RunSettings& s) {
-  if (same_path(s.backup_file, s.input_file)) return true;
-  FileIdentity backup, input;
-  return file_identity(s.backup_file, &backup) && file_identity(s.input_file, &input) &&
-         same_file(backup, input) && backup.links <= 1;
+bool backup_is_input(const InputFile& input, const char* backup) {
+  if (same_path(backup, input.name)) return true;
+  FileStamp stamp;
+  return stamp_in(input.folder, backup, &stamp) &&
+         same_file(stamp.identity, input.stamp.identity) && stamp.identity.links <= 1;
+}
+
+ExitStatus target_changed(const Target& target) {
+  show_error("Input file %s changed while it was sorted\n", target.shown);
+  return kOutputFailed;
+}
+
+bool copy_stream(FILE* to, const void* context) {
+  FILE* from = static_cast<FILE*>(const_cast<void*>(context));
+  char block[1 << 16];
+  for (size_t got; (got = fread(block, 1, sizeof block, from)) > 0;) {
+    if (fwrite(block, 1, got, to) != got) return false;
+  }
+  return !ferror(from);
+}
+
+// The backup as a copy of the stamped file, for file systems without hard links.
+Replaced copy_to_backup(const InputFile& input, const Target& target, const char* backup,
+                        const char* shown) {
+  FILE* from = open_stamped_in(input.folder, target.name, target.stamp);
+  if (!from) return Replaced::kNotCreated;
+  Replacement copy{input.folder, backup,       shown, Expected{Expected::kNothing, {}},
+                   target.name,  &target.stamp};
+  Replaced copied = put_new_text(copy, copy_stream, from);
+  fclose(from);
+  return copied;
+}
+
+// The second name, then a look at it: the name made must lead to the file stamped.
+ExitStatus add_backup_name(const RunSettings& s, const InputFile& input, const Target& target,
+                           const char* backup) {
+  Linked linked = link_in(input.folder, target.name, backup);
+  bool made = linked == Linked::kLinked;
+  if (linked == Linked::kNoLinks) {
+    made = copy_to_backup(input, target, backup, s.backup_file) == Replaced::kReplaced;
+  }
+  FileStamp now;
+  if (!stamp_in(input.folder, target.name, &now) || !same_stamp(now, target.stamp)) {
+    return target_changed(target);
+  }
+  if (!made) {
+    show_error("Could not back-up original input file %s\n", target.shown);
+    return kBackupFailed;
+  }
+  FileStamp made_stamp;
+  bool right = stamp_in(input.folder, backup, &made_stamp) &&
+               (linked == Linked::kNoLinks || same_stamp(made_stamp, target.stamp));
+  return right ? kGoOn : target_changed(target);
 }
 
 }  // namespace
 
-ExitStatus back_up(const RunSettings& s, const char* target) {
-  const char* backup = s.backup_file;
-  bool keep = backup_is_input(s);
-  if (!keep && path_exists(backup)) delete_file(backup);
-  if (keep || path_exists(backup)) {
-    show_error("Could not remove backup file %s\n", backup);
+ExitStatus back_up(const RunSettings& s, const InputFile& input, const Target& target) {
+  const char* backup = file_name_of(s.backup_file);
+  FileStamp old;
+  bool keep = backup_is_input(input, backup);
+  if (!keep && stamp_in(input.folder, backup, &old)) delete_in(input.folder, backup);
+  if (keep || stamp_in(input.folder, backup, &old)) {
+    show_error("Could not remove backup file %s\n", s.backup_file);
     return kBackupStays;
   }
-  if (path_exists(target) && !add_backup_name(target, backup)) {
-    show_error("Could not back-up original input file %s\n", target);
-    return kBackupFailed;
-  }
-  return kGoOn;
+  return add_backup_name(s, input, target, backup);
 }

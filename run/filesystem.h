@@ -37,29 +37,3 @@ bool file_identity(const char* path, FileIdentity* identity);
 inline bool same_file(const FileIdentity& a, const FileIdentity& b) {
   return a.volume == b.volume && a.index == b.index;
 }
-
-// Gives the file at `from` the second name `to` (which must not exist) without taking
-// the first: a hard link, or where the file system has none a copy of its bytes and
-// permission bits. False when neither could be made; nothing is left at `to` then.
-bool add_backup_name(const char* from, const char* to);
-
-// Creates a new file at `path`, failing when anything is there (a link included), with
-// the permission bits of the file at `like` (and its owner and group where the process
-// may set them) or the platform's default when there is none. Returns it open for
-// binary writing, or null; `name_taken` tells whether the name was in use.
-FILE* create_new_file(const char* path, const char* like, bool* name_taken);
-
-// Flushes `file` to the disk itself and closes it. False when any of this failed.
-bool close_on_disk(FILE* file);
-
-// Renames the file `from` over `to`, replacing in one step whatever is at `to`, and
-// makes the renaming last on the disk. False when the renaming failed.
-bool replace_with(const char* from, const char* to);
-
-// Has the file at `path` deleted if the process is interrupted or told to end before
-// `path` is cleared with a null; one path at a time.
-void delete_when_interrupted(const char* path);
-
-// Opens the file at `path` for appending (created when missing), never through a
-// symbolic link. Null when it can't be.
-FILE* open_for_append(const char* path);

@@ -61,5 +61,6 @@ void forget_licence(LicenceFile* licence) {
   free(licence->entries);
   free_list(&licence->modules, licence->module_count);
   free(licence->text);
+  close_input_file(&licence->source);
   *licence = LicenceFile{};
 }

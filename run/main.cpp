@@ -7,9 +7,11 @@
 // new (std::nothrow) for the blocks of the reader and the writer. Code that uses the
 // standard library's strings or containers catches std::bad_alloc in the function that
 // holds them and turns it into such a value: no bad_alloc leaves a function of the run.
+#include "console/interruption.h"
 #include "run/sorting_run.h"
 
 int main(int argc, char** argv) {
+  take_over_interruptions();
   // The lists live until the process ends or the next input replaces them; held here,
   // not on the stack, they stay reachable to the end, so a leak checker sees no leak.
   static LicenceFile licence;

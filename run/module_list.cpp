@@ -2,31 +2,26 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <string>
 
-#include "run/filesystem.h"
+#include "run/folder.h"
 #include "run/messages.h"
 #include "run/paths.h"
+#include "run/replace_file.h"
 
 namespace {
 
-bool append_text(const char* path, const char* text) {
-  return append_to_file(path, text, static_cast<int32_t>(strlen(text)), 0) == 1;
-}
+// The sections written so far, and the list file they went to: a named list file takes
+// every input's section, so each writing holds all of them.
+struct Sections {
+  std::string text;
+  std::string list_file;
+};
+Sections written_sections;
 
-}  // namespace
-
-int append_to_file(const char* path, const char* data, int32_t length, int overwrite) {
-  if (!path || !*path || !data) return 0;
-  // Deleting first, never truncating: a link at `path` is removed, not followed.
-  if (overwrite) delete_file(path);
-  FILE* file = open_for_append(path);
-  if (!file) return 0;
-  bool written = length <= 0 || fwrite(data, 1, length, file) == static_cast<size_t>(length);
-  if (fclose(file) != 0) written = false;
-  return written ? 1 : 0;
-}
-
-bool write_module_list(const RunSettings& s, LicenceFile* licence) {
+// Appends this input's section: the heading, each key on a line, the count line.
+void add_section(const RunSettings& s, const LicenceFile& licence, std::string* text) {
   // Big enough for the heading with the longest input path.
   char line[sizeof "Sorted module list for :\r\n" + kPathLength];
   if (s.processing_stdin || !*s.input_file) {
@@ -34,14 +29,49 @@ bool write_module_list(const RunSettings& s, LicenceFile* licence) {
   } else {
     snprintf(line, sizeof line, "Sorted module list for %s:\r\n", s.input_file);
   }
-  bool written = append_text(s.list_file, line);
-
-  sort_module_keys(licence);
-  for (int i = 0; written && i < licence->module_count; i++) {
-    written = append_text(s.list_file, licence->modules[i]) && append_text(s.list_file, "\r\n");
+  *text += line;
+  for (int i = 0; i < licence.module_count; i++) {
+    *text += licence.modules[i];
+    *text += "\r\n";
   }
-  snprintf(line, sizeof line, "%i module(s)\n", licence->entry_count);
-  written = written && append_text(s.list_file, line);
+  snprintf(line, sizeof line, "%i module(s)\n", licence.entry_count);
+  *text += line;
+}
+
+bool write_text(FILE* file, const void* context) {
+  const auto* text = static_cast<const std::string*>(context);
+  return fwrite(text->data(), 1, text->size(), file) == text->size();
+}
+
+// The list takes the protection of a list file already there; a link there is replaced
+// like any file, and the new list gets a new file's protection.
+bool write_list_file(const char* path, const std::string& text) {
+  Folder folder;
+  char name[kPathLength + 1];
+  if (!open_folder_of(path, &folder, name)) return false;
+  FileStamp old;
+  bool has_model = stamp_in(folder, name, &old) && !old.is_link;
+  Replacement list{folder, name, path, Expected{}, has_model ? name : nullptr};
+  bool written = put_new_text(list, write_text, &text) == Replaced::kReplaced;
+  close_folder(&folder);
+  return written;
+}
+
+}  // namespace
+
+bool write_module_list(const RunSettings& s, LicenceFile* licence) {
+  sort_module_keys(licence);
+  bool written = false;
+  try {
+    Sections& sections = written_sections;
+    bool goes_on = s.list_file_named && sections.list_file == s.list_file;
+    std::string text = goes_on ? sections.text : std::string();
+    add_section(s, *licence, &text);
+    written = write_list_file(s.list_file, text);
+    if (written) sections = {std::move(text), s.list_file};
+  } catch (const std::bad_alloc&) {
+    written = false;
+  }
   if (!written) show_error("Failed to write list file %s\n", s.list_file);
   return written;
 }

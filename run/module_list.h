@@ -1,18 +1,13 @@
 // The module list file that /FILE asks for.
 #pragma once
 
-#include <cstdint>
-
 #include "run/licence_file.h"
 #include "run/settings.h"
 
-// Writes `length` bytes of `data` to the file at `path`, emptying it first when
-// `overwrite` is non-zero and appending otherwise; the file is opened and closed once,
-// and never through a symbolic link. Returns 1, or 0 when `path` is null or empty,
-// `data` is null, or the file can't be opened or written.
-int append_to_file(const char* path, const char* data, int32_t length, int overwrite);
-
-// Appends the heading, the sorted module keys and the count line to the list file.
-// Sorts `licence.modules`. Returns false, after printing why, when the list could not
-// be written in full.
+// Sorts `licence.modules` and writes the list file whole: its heading, the sorted module
+// keys and the count line, after the sections of the inputs before this one when the list
+// file was named with /FILE (one list for every input). The text is built in memory and
+// takes the list file's name in one renaming, so the name leads to the old list or the
+// new one, and a link there is replaced, never followed. Returns false, after printing
+// why, when the list could not be written; the old list is then as it was.
 bool write_module_list(const RunSettings& settings, LicenceFile* licence);

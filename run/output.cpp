@@ -5,6 +5,7 @@
 #include "run/backup.h"
 #include "run/block_writer.h"
 #include "run/filesystem.h"
+#include "run/input_file.h"
 #include "run/licence_writer.h"
 #include "run/messages.h"
 #include "run/module_list.h"
@@ -38,13 +39,6 @@ bool write_layout(FILE* file, const void* context) {
   return out.finish();
 }
 
-// Writes the layout to a new file in place of the one at `path`; returns kGoOn or the
-// exit code.
-ExitStatus write_file(const char* path, Layout layout, const LicenceFile& licence) {
-  LayoutOf text{layout, licence};
-  return replace_file(path, write_layout, &text);
-}
-
 ExitStatus write_stream(const RunSettings& s, const LicenceFile& licence) {
   // Raw bytes, so each line leaves as the structured file holds it: text, CR, LF.
   set_stdout_raw(true);
@@ -57,37 +51,85 @@ ExitStatus write_stream(const RunSettings& s, const LicenceFile& licence) {
   return kSuccess;
 }
 
-ExitStatus write_single_line_file(const RunSettings& s, const LicenceFile& licence) {
-  ExitStatus status = back_up(s, s.text_file);
-  if (status == kGoOn) status = write_file(s.text_file, write_single_line, licence);
-  if (status != kGoOn) return status;
-  if (s.verbose) {
+// The file that the mode replaces: the input, or with /T its text file (which need not
+// exist). It must be the file it was when it was read or first looked at, and one that
+// the user may write; otherwise nothing is touched.
+ExitStatus look_at_target(const RunSettings& s, const InputFile& input, Target* target,
+                          bool* exists) {
+  *exists = true;
+  if (!s.text_output) {
+    *target = {input.name, s.input_file, input.stamp};
+    FileStamp now;
+    if (!stamp_in(input.folder, input.name, &now) || !same_stamp(now, input.stamp)) {
+      show_error("Input file %s changed while it was sorted\n", s.input_file);
+      return kOutputFailed;
+    }
+  } else {
+    *target = {file_name_of(s.text_file), s.text_file, {}};
+    *exists = stamp_in(input.folder, target->name, &target->stamp);
+  }
+  if (*exists && !may_write_in(input.folder, target->name)) {
+    show_error("Failed to open output file %s\n", target->shown);
+    return kOutputFailed;
+  }
+  return kGoOn;
+}
+
+// Backs the target up, when it exists, and writes the layout in its place. A text file
+// made anew takes the licence's protection; a link at its name is replaced, and the
+// new file takes the licence's protection too.
+ExitStatus write_file(const RunSettings& s, const InputFile& input, const Target& target,
+                      bool exists, Layout layout, const LicenceFile& licence) {
+  if (exists) {
+    ExitStatus status = back_up(s, input, target);
+    if (status != kGoOn) return status;
+  }
+  if (s.debug && !s.text_output) {
+    show_trace("Writing out %li licence(s)\n", static_cast<long>(licence.entry_count));
+  }
+  bool own_model = exists && !target.stamp.is_link;
+  Replacement replaced{
+      input.folder,
+      target.name,
+      target.shown,
+      exists ? Expected{Expected::kStamped, target.stamp} : Expected{Expected::kNothing, {}},
+      own_model ? target.name : input.name,
+      own_model ? &target.stamp : &input.stamp};
+  LayoutOf text{layout, licence};
+  return replace_file(replaced, write_layout, &text);
+}
+
+void print_file_completion(const RunSettings& s, const LicenceFile& licence) {
+  if (!s.text_output) {
+    print_completion(s, licence);
+  } else if (s.verbose) {
     show_progress(" * Completed succcessfully - %li line(s) written\n",
                   static_cast<long>(licence.header_count) + licence.entry_count);
   }
-  return kSuccess;
 }
 
-ExitStatus rewrite_input(const RunSettings& s, const LicenceFile& licence) {
-  ExitStatus status = back_up(s, s.input_file);
-  if (status != kGoOn) return status;
-  if (s.debug) show_trace("Writing out %li licence(s)\n", static_cast<long>(licence.entry_count));
-  status = write_file(s.input_file, write_structured, licence);
-  if (status != kGoOn) return status;
-  print_completion(s, licence);
-  return kSuccess;
+bool writes_list(const RunSettings& s, const LicenceFile& licence) {
+  return s.list_modules_to_file && licence.module_count > 0;
 }
 
 }  // namespace
 
 ExitStatus write_output(const RunSettings& s, LicenceFile* licence) {
   if (s.sort_entries) sort_licence(licence);
+  if (s.processing_stdin) {
+    if (writes_list(s, *licence) && !write_module_list(s, licence)) return kOutputFailed;
+    return write_stream(s, *licence);
+  }
+  Target target{};
+  bool exists = false;
+  ExitStatus status = look_at_target(s, licence->source, &target, &exists);
+  if (status != kGoOn) return status;
   // The list comes first: a list that can't be written stops the run before the
   // licence file is touched.
-  if (s.list_modules_to_file && licence->module_count > 0 && !write_module_list(s, licence)) {
-    return kOutputFailed;
-  }
-  if (s.processing_stdin) return write_stream(s, *licence);
-  if (s.text_output) return write_single_line_file(s, *licence);
-  return rewrite_input(s, *licence);
+  if (writes_list(s, *licence) && !write_module_list(s, licence)) return kOutputFailed;
+  Layout layout = s.text_output ? write_single_line : write_structured;
+  status = write_file(s, licence->source, target, exists, layout, *licence);
+  if (status != kGoOn) return status;
+  print_file_completion(s, *licence);
+  return kSuccess;
 }

@@ -1,7 +1,9 @@
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -9,9 +11,13 @@
 #include <vector>
 
 #include "incw/owned_strings.h"
+#include "run/links-posix.h"
 #include "run/paths.h"
 
 namespace {
+
+// As the system's own limit, past which a path is taken to loop.
+constexpr int kMostLinks = 40;
 
 // Resolves "." and ".." and repeated separators by the text alone: symbolic links are
 // not followed and the path need not exist.
@@ -35,20 +41,57 @@ std::string normalise(const std::string& absolute) {
   return result;
 }
 
-// The path as the system resolves it, symbolic links and ".." included, so that it
-// names the file the system opens. Where the file does not exist its folder is
-// resolved; where that does not exist either, the text alone is.
-std::string resolve(const std::string& absolute) {
-  char resolved[PATH_MAX];
-  if (realpath(absolute.c_str(), resolved)) return resolved;
-  size_t slash = absolute.rfind('/');
-  std::string leaf = absolute.substr(slash + 1);
-  if (slash == 0 || leaf.empty() || leaf == "." || leaf == ".." ||
-      !realpath(absolute.substr(0, slash).c_str(), resolved)) {
-    return normalise(absolute);
+// Reads the link at `path`, when it is one that may be followed, into `text`.
+bool followed_link(const std::string& path, const struct stat& link, std::string* text) {
+  struct stat led_to;
+  if (stat(path.c_str(), &led_to) != 0 || !may_follow_link(link.st_uid, led_to.st_uid)) {
+    return false;
   }
-  std::string folder = resolved;
-  return (folder == "/" ? "" : folder) + "/" + leaf;
+  char target[PATH_MAX];
+  ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
+  if (length <= 0) return false;
+  *text = std::string(target, length);
+  return true;
+}
+
+// The path as the system resolves it, symbolic links and ".." included, so that it names
+// the file the system opens; a part that does not exist, and whatever follows a link that
+// is not to be followed, are taken by their text alone. So the path keeps such a link,
+// where opening the input refuses it.
+std::string resolve(const std::string& absolute) {
+  std::string resolved;  // a path without links; empty for the root
+  std::string rest = absolute;
+  for (int links = 0; links <= kMostLinks;) {
+    size_t start = rest.find_first_not_of('/');
+    if (start == std::string::npos) break;
+    size_t end = std::min(rest.find('/', start), rest.size());
+    std::string part = rest.substr(start, end - start);
+    rest.erase(0, end);
+    if (part == "." || part == "..") {
+      if (part == "..") resolved.erase(std::min(resolved.rfind('/'), resolved.size()));
+      continue;
+    }
+    std::string next = resolved + "/" + part;
+    struct stat status;
+    std::string text;
+    if (lstat(next.c_str(), &status) != 0) return normalise(next + rest);
+    if (!S_ISLNK(status.st_mode)) {
+      resolved = next;
+    } else if (followed_link(next, status, &text)) {
+      links++;
+      if (text[0] == '/') resolved.clear();
+      rest = text + rest;
+    } else {
+      return normalise(next + rest);
+    }
+  }
+  if (!rest.empty() && rest.find_first_not_of('/') != std::string::npos) return normalise(absolute);
+  // A name that ends in a separator names a folder: for anything else it leads nowhere.
+  struct stat status;
+  bool folder =
+      stat(resolved.empty() ? "/" : resolved.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+  if (resolved.empty() || (absolute.back() == '/' && !folder)) resolved += "/";
+  return resolved;
 }
 
 }  // namespace

@@ -27,6 +27,14 @@ const char* strip_ext(const char* path) {
   return stem;
 }
 
+const char* file_name_of(const char* path) {
+  const char* name = path;
+  for (const char* p = path; *p; p++) {
+    if (is_path_separator(*p)) name = p + 1;
+  }
+  return name;
+}
+
 bool same_file_or_path(const char* a, const char* b) {
   FileIdentity first, second;
   if (file_identity(a, &first) && file_identity(b, &second)) return same_file(first, second);

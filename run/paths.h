@@ -22,6 +22,9 @@ int lastpos(const char* text, char c);
 // True when `c` separates folders in a path on this platform.
 bool is_path_separator(char c);
 
+// The file's own name in `path`: what follows its last separator.
+const char* file_name_of(const char* path);
+
 // True when two full paths are the same name by the platform's rules (letter case is
 // ignored on Windows).
 bool same_path(const char* a, const char* b);

@@ -10,6 +10,7 @@
 #include "incw/owned_strings.h"
 #include "run/filesystem.h"
 #include "run/heap_hint.h"
+#include "run/input_file.h"
 #include "run/line_reader.h"
 #include "run/messages.h"
 #include "run/whole_input.h"
@@ -143,20 +144,22 @@ ExitStatus report_failure(const RunSettings& s, InputResult result) {
   return kInputUnreadable;
 }
 
-ExitStatus open_input(const RunSettings& s, FILE** stream) {
+ExitStatus open_input(const RunSettings& s, LicenceFile* licence, FILE** stream) {
   if (s.processing_stdin) {
     set_stdin_raw_unless_console();
     *stream = stdin;
     return kGoOn;
   }
-  if (!path_exists(s.input_file)) return input_not_found(s.input_file);
+  InputOpened opened = open_input_file(s.input_file, &licence->source, stream);
+  if (opened == InputOpened::kNotFound) return input_not_found(s.input_file);
   if (s.debug) show_trace("Opening file %s\nBackup file  %s\n", s.input_file, s.backup_file);
   if (s.verbose) show_progress(" * Processing %s ...\n", s.input_file);
   if (s.debug) show_trace("DEBUG: Reading from file %s\n", s.input_file);
-  // Only an ordinary file can be read, renamed and rewritten: opening a pipe could wait
-  // forever, and a device must never be renamed.
-  *stream = is_regular_file(s.input_file) ? fopen(s.input_file, "rb") : nullptr;
-  if (!*stream) {
+  if (opened == InputOpened::kForeignLink) {
+    show_error("Input file %s is reached through a link owned by another user\n", s.input_file);
+    return kInputUnreadable;
+  }
+  if (opened != InputOpened::kOpened) {
     show_error("Failed to open input file %s\n", s.input_file);
     return kInputUnreadable;
   }
@@ -178,7 +181,7 @@ InputResult read_and_group(const RunSettings& s, FILE* stream, LicenceFile* lice
 
 ExitStatus read_licence(const RunSettings& s, LicenceFile* licence) {
   FILE* stream = nullptr;
-  ExitStatus status = open_input(s, &stream);
+  ExitStatus status = open_input(s, licence, &stream);
   if (status != kGoOn) return status;
   // Taken while the stream is open: the trace names it again after it is closed.
   int handle = stream_number(stream);

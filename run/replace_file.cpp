@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "run/filesystem.h"
 #include "run/messages.h"
 #include "run/paths.h"
 
@@ -17,23 +16,14 @@ const char kSuffix[] = ".tmp";
 constexpr int kHexDigits = 6;
 constexpr int kAttempts = 100;
 
-size_t folder_length(const char* path) {
-  size_t length = strlen(path);
-  while (length > 0 && !is_path_separator(path[length - 1])) length--;
-  return length;
-}
-
-// A fresh name beside `target` for each attempt; the exclusive creation, not the
-// name, is what keeps two runs apart. `name` holds kPathLength + 1 characters; false
-// when the name would not fit.
-bool temporary_name(const char* target, uint32_t seed, int attempt, char* name) {
+// A fresh name for each attempt; the exclusive creation, not the name, is what keeps two
+// runs apart. `name` holds kPathLength + 1 characters.
+void temporary_name(uint32_t seed, int attempt, char* name) {
   static const char kHex[] = "0123456789abcdef";
   uint32_t value = (seed + static_cast<uint32_t>(attempt) * 0x9e3779b9u) * 2654435761u;
   char hex[kHexDigits + 1] = {};
   for (int i = 0; i < kHexDigits; i++) hex[i] = kHex[(value >> (4 * i)) & 15];
-  int folder = static_cast<int>(folder_length(target));
-  int length = snprintf(name, kPathLength + 1, "%.*s%s%s%s", folder, target, kPrefix, hex, kSuffix);
-  return length >= 0 && length <= kPathLength;
+  snprintf(name, kPathLength + 1, "%s%s%s", kPrefix, hex, kSuffix);
 }
 
 uint32_t name_seed() {
@@ -43,12 +33,12 @@ uint32_t name_seed() {
          static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&on_stack));
 }
 
-FILE* create_temporary(const char* target, char* name) {
+FILE* create_temporary(const Folder& folder, char* name) {
   uint32_t seed = name_seed();
   for (int attempt = 0; attempt < kAttempts; attempt++) {
-    if (!temporary_name(target, seed, attempt, name)) return nullptr;
+    temporary_name(seed, attempt, name);
     bool name_taken = false;
-    FILE* file = create_new_file(name, target, &name_taken);
+    FILE* file = create_new_in(folder, name, &name_taken);
     if (file || !name_taken) return file;
   }
   return nullptr;
@@ -56,22 +46,37 @@ FILE* create_temporary(const char* target, char* name) {
 
 }  // namespace
 
-ExitStatus replace_file(const char* target, WriteText write, const void* context) {
+Replaced put_new_text(const Replacement& target, WriteText write, const void* context) {
   char temporary[kPathLength + 1];
-  FILE* file = create_temporary(target, temporary);
-  if (!file) {
-    show_error("Failed to open output file %s\n", target);
-    return kOutputFailed;
+  FILE* file = create_temporary(target.folder, temporary);
+  if (!file) return Replaced::kNotCreated;
+  if (!protect_like(file, target.folder, target.model, target.model_stamp)) {
+    fclose(file);
+    drop_new_file(target.folder, temporary);
+    return Replaced::kNotCreated;
   }
-  delete_when_interrupted(temporary);
   bool written = write(file, context);
   written = close_on_disk(file) && written;
-  written = written && replace_with(temporary, target);
-  if (!written) delete_file(temporary);
-  delete_when_interrupted(nullptr);
-  if (!written) {
-    show_error("Failed to write output file %s\n", target);
-    return kOutputFailed;
+  Placed placed = written ? put_in_place(target.folder, temporary, target.name, target.expected)
+                          : Placed::kFailed;
+  if (placed == Placed::kPlaced) return Replaced::kReplaced;
+  drop_new_file(target.folder, temporary);
+  return placed == Placed::kChanged ? Replaced::kChanged : Replaced::kNotWritten;
+}
+
+ExitStatus replace_file(const Replacement& target, WriteText write, const void* context) {
+  switch (put_new_text(target, write, context)) {
+    case Replaced::kReplaced:
+      return kGoOn;
+    case Replaced::kNotCreated:
+      show_error("Failed to open output file %s\n", target.shown);
+      break;
+    case Replaced::kNotWritten:
+      show_error("Failed to write output file %s\n", target.shown);
+      break;
+    case Replaced::kChanged:
+      show_error("Input file %s changed while it was sorted\n", target.shown);
+      break;
   }
-  return kGoOn;
+  return kOutputFailed;
 }

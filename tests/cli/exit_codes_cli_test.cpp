@@ -90,14 +90,17 @@ TEST_F(ExitCodes, ABackupThatCannotBeRemovedGivesFive) {
   }
 }
 
+// With /T the backup is made only of an earlier text file.
 TEST_F(ExitCodes, AnInputNamedLikeItsBackupIsRefusedWithFive) {
   for (std::string mode : {"/Q", "/T"}) {
     write("site.bak", kLicence);
+    write("site.txt", "old text");
     RunResult result = run({"/Q", mode, "site.bak"});
     EXPECT_EQ(5, result.exit_code) << mode;
     EXPECT_EQ(eol("Error: Could not remove backup file " + path("site.bak") + "\n"), result.output);
     EXPECT_EQ(kLicence, read("site.bak"));
-    EXPECT_EQ(std::vector<std::string>{"site.bak"}, files());
+    EXPECT_EQ("old text", read("site.txt"));
+    EXPECT_EQ((std::vector<std::string>{"site.bak", "site.txt"}), files());
   }
 }
 

@@ -73,11 +73,11 @@ void preload_fault_library() {
   setenv("LD_PRELOAD", VORNALE_FAULT_PRELOAD, 1);
 }
 
-// Writes to any regular file beyond `bytes` fail (EFBIG) instead of raising SIGXFSZ.
+// Writes to any regular file beyond `bytes` raise SIGXFSZ, whose default would end the
+// program; it ignores the signal, so the writes fail (EFBIG) and it reports them.
 void limit_file_size(long long bytes) {
   rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
   setrlimit(RLIMIT_FSIZE, &limit);
-  signal(SIGXFSZ, SIG_IGN);
 }
 
 struct Fault {
@@ -120,20 +120,25 @@ class FaultInjection : public CliTest {
     return whole.compare(0, part.size(), part) == 0 && part.size() <= whole.size();
   }
 
-  // Starts the program with the fault library aimed at site.lic and its replacement;
-  // it stops itself where `stop` says.
-  pid_t start_stopping(const std::vector<std::string>& args, const Fault& stop) {
+  // Starts the program with the fault library aimed at site.lic and the files made
+  // beside it; it stops itself where `stop` says. Standard output goes to `out`.
+  pid_t start_stopping(const std::vector<std::string>& args, const Fault& stop,
+                       const std::vector<Fault>& more = {}, const std::string& out = "") {
     int null_in = open("/dev/null", O_RDONLY);
-    int null_out = open("/dev/null", O_WRONLY);
+    int output = out.empty() ? open("/dev/null", O_WRONLY)
+                             : open(path(out).c_str(), O_WRONLY | O_CREAT, 0644);
     std::string file = path("site.lic");
-    pid_t child = start_program(preloadable_path(), folder_, args, null_in, null_out, [&] {
+    pid_t child = start_program(preloadable_path(), folder_, args, null_in, output, [&] {
       alarm(kMostSeconds);
       preload_fault_library();
       setenv("VORNALE_FAULT_FILE", file.c_str(), 1);
       setenv(stop.variable.c_str(), std::to_string(stop.after).c_str(), 1);
+      for (const Fault& fault : more) {
+        setenv(fault.variable.c_str(), std::to_string(fault.after).c_str(), 1);
+      }
     });
     close(null_in);
-    close(null_out);
+    close(output);
     return child;
   }
 
@@ -338,12 +343,13 @@ TEST_F(FaultInjection, WhereverMemoryRunsOutNoLicenceIsLost) {
 }
 
 // Killed or told to end while the new text is half written: the input still holds its
-// old text and the backup its copy. A signal that can be caught removes the temporary
-// file; one left by SIGKILL stays out of the next run's way.
+// old text and the backup its copy. Every signal that ends the program and can be caught
+// removes the temporary file; one left by SIGKILL stays out of the next run's way.
 TEST_F(FaultInjection, EndedInTheMiddleOfARewriteTheInputStaysWhole) {
   Licence licence = licence_of_size(6 * kMegabyte);
   const long long written = 5 * kMegabyte / 2;
-  for (int signal_number : {SIGKILL, SIGTERM, SIGINT, SIGHUP}) {
+  for (int signal_number : {SIGKILL, SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE,
+                            SIGXCPU, SIGVTALRM, SIGPROF}) {
     SCOPED_TRACE(strsignal(signal_number));
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
@@ -400,8 +406,9 @@ TEST_F(FaultInjection, KilledAtAnyMomentTheOriginalBytesSurvive) {
 }
 
 // Two runs on one file at once: the first is held in the middle of its reading or of
-// its writing while the second runs to its end. Each reads a whole file, so no line is
-// lost, whichever renaming comes last.
+// its writing while the second runs to its end. The second's text is in place when the
+// first goes on, so the first finds the input changed, reports it and leaves it alone:
+// no line is lost, and the backup is the original.
 TEST_F(FaultInjection, TwoRunsOnOneFileAtOnceLoseNoLine) {
   Licence licence = licence_of_size(6 * kMegabyte);
   const Fault stops[] = {{"VORNALE_FAULT_STOP_READING_AFTER", 3 * kMegabyte},
@@ -417,30 +424,112 @@ TEST_F(FaultInjection, TwoRunsOnOneFileAtOnceLoseNoLine) {
     EXPECT_EQ(0, second.exit_code) << second.output;
     EXPECT_EQ(licence.structured, read("site.lic"));
     kill(first, SIGCONT);
-    EXPECT_EQ(0, wait_ended(first));
+    EXPECT_EQ(4, wait_ended(first));
+    EXPECT_EQ(licence.structured, read("site.lic"));
+    EXPECT_EQ(licence.text, read("site.bak"));
+    EXPECT_EQ((std::vector<std::string>{"site.bak", "site.lic"}), files());
+  }
+}
+
+struct EditCase {
+  const char* name;
+  bool text_output;  // /T, and the earlier text file is edited; else the licence
+  bool save_as_new;  // an editor's save: a new file renamed over the old; else an append
+};
+
+const EditCase kEditCases[] = {
+    {"lines appended to the licence", false, false},
+    {"the licence saved by an editor", false, true},
+    {"lines appended to the earlier text file", true, false},
+    {"the earlier text file saved by an editor", true, true},
+};
+
+// The file to be replaced is edited while the run writes its new text. The run sees it
+// right before its renaming, reports it and leaves the edit in place; its backup holds
+// the file it read. A plain second run then sorts the edited file.
+TEST_F(FaultInjection, AnEditDuringTheRunIsNeitherLostNorOverwritten) {
+  Licence licence = licence_of_size(3 * kMegabyte);
+  const std::string old_text = "the single-line form of an earlier run\r\n";
+  const std::string added = "LICENSE vornale added 1.0 permanent uncounted hostid=ANY\r\n";
+  for (const EditCase& c : kEditCases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    write("site.lic", licence.text);
+    write("site.txt", old_text);
+    std::vector<std::string> args = {"/Q", "site.lic"};
+    if (c.text_output) args.insert(args.begin(), "/T");
+    const std::string edited_name = c.text_output ? "site.txt" : "site.lic";
+    const std::string before = read(edited_name);
+    const std::string edited = before + added;
+
+    pid_t child = start_stopping(args, {"VORNALE_FAULT_STOP_AFTER", kMegabyte}, {}, "out");
+    ASSERT_TRUE(wait_stopped(child));
+    if (c.save_as_new) {
+      write("saved", edited);
+      std::filesystem::rename(path("saved"), path(edited_name));
+    } else {
+      std::ofstream(path(edited_name), std::ios::binary | std::ios::app) << added;
+    }
+    kill(child, SIGCONT);
+    EXPECT_EQ(4, wait_ended(child));
+    EXPECT_EQ(eol("Error: Input file " + path(edited_name) + " changed while it was sorted\n"),
+              read("out"));
+    EXPECT_EQ(edited, read(edited_name));
+    EXPECT_EQ(c.save_as_new ? before : edited, read("site.bak"));
+    EXPECT_EQ((std::vector<std::string>{"out", "site.bak", "site.lic", "site.txt"}), files());
+
+    RunResult second = run(args);
+    EXPECT_EQ(0, second.exit_code) << second.output;
+    EXPECT_EQ(edited, read("site.bak"));
+    if (c.text_output) {
+      EXPECT_EQ(licence.single_line, read("site.txt"));
+    } else {
+      size_t first_entry = licence.structured.find("LICENSE");
+      std::string sorted = licence.structured;
+      EXPECT_EQ(sorted.insert(first_entry, added), read("site.lic"));
+    }
+  }
+}
+
+// Where the file system has no hard links the backup is a copy, written under a temporary
+// name and renamed when whole: ended while it is copied, the run leaves no part of one.
+TEST_F(FaultInjection, ABackupCopiedForWantOfLinksIsWholeOrNotThere) {
+  Licence licence = licence_of_size(6 * kMegabyte);
+  for (int signal_number : {0, SIGTERM}) {
+    SCOPED_TRACE(signal_number);
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    write("site.lic", licence.text);
+    pid_t child = start_stopping({"/Q", "site.lic"}, {"VORNALE_FAULT_STOP_AFTER", 3 * kMegabyte},
+                                 {{"VORNALE_FAULT_NO_LINKS", 1}});
+    ASSERT_TRUE(wait_stopped(child));
+    // The licence, and the backup's copy half written under a temporary name.
+    EXPECT_EQ(2u, files().size());
+    EXPECT_EQ("site.lic", files().back());
+    if (signal_number != 0) kill(child, signal_number);
+    kill(child, SIGCONT);
+    if (signal_number != 0) {
+      EXPECT_EQ(128 + signal_number, wait_ended(child));
+      EXPECT_EQ(std::vector<std::string>{"site.lic"}, files());
+      EXPECT_EQ(licence.text, read("site.lic"));
+      continue;
+    }
+    // The stop comes again in the new text; the rest of the run goes on from there.
+    ASSERT_TRUE(wait_stopped(child));
+    EXPECT_EQ(licence.text, read("site.bak"));
+    kill(child, SIGCONT);
+    EXPECT_EQ(0, wait_ended(child));
+    EXPECT_EQ(licence.text, read("site.bak"));
     EXPECT_EQ(licence.structured, read("site.lic"));
     EXPECT_EQ((std::vector<std::string>{"site.bak", "site.lic"}), files());
   }
 }
 
-// Lines added to the input after it was read stay in the file they were added to, which
-// is the backup once the new text is in place.
-TEST_F(FaultInjection, LinesAddedWhileTheNewTextIsWrittenStayInTheBackup) {
-  Licence licence = licence_of_size(3 * kMegabyte);
-  write("site.lic", licence.text);
-  pid_t child = start_stopping({"/Q", "site.lic"}, {"VORNALE_FAULT_STOP_AFTER", kMegabyte});
-  ASSERT_TRUE(wait_stopped(child));
-  const std::string added = "LICENSE vornale added 1.0 permanent uncounted hostid=ANY\r\n";
-  std::ofstream(path("site.lic"), std::ios::binary | std::ios::app) << added;
-  kill(child, SIGCONT);
-  EXPECT_EQ(0, wait_ended(child));
-  EXPECT_EQ(licence.structured, read("site.lic"));
-  EXPECT_EQ(licence.text + added, read("site.bak"));
-}
-
-// A symbolic link planted at the list file's name after the old list was deleted, to
-// make the run write into another file: the run refuses it before touching the licence.
-TEST_F(FaultInjection, AListFileTurnedIntoALinkWhileReadingIsNotFollowed) {
+// A symbolic link planted at the list file's name while the licence is read, to make the
+// run write into another file: the new list takes the link's place, and nothing is
+// written through it.
+TEST_F(FaultInjection, ALinkPlantedAtTheListFilesNameIsReplacedNotFollowed) {
   Licence licence = licence_of_size(3 * kMegabyte);
   write("site.lic", licence.text);
   write("list.txt", "an old list");
@@ -448,13 +537,15 @@ TEST_F(FaultInjection, AListFileTurnedIntoALinkWhileReadingIsNotFollowed) {
   pid_t child = start_stopping({"/Q", "/FILE:list.txt", "site.lic"},
                                {"VORNALE_FAULT_STOP_READING_AFTER", kMegabyte});
   ASSERT_TRUE(wait_stopped(child));
-  EXPECT_FALSE(exists("list.txt"));
+  std::filesystem::remove(path("list.txt"));
   ASSERT_EQ(0, symlink("victim", path("list.txt").c_str()));
   kill(child, SIGCONT);
-  EXPECT_EQ(4, wait_ended(child));
+  EXPECT_EQ(0, wait_ended(child));
   EXPECT_EQ("must not grow", read("victim"));
-  EXPECT_EQ(licence.text, read("site.lic"));
-  EXPECT_EQ((std::vector<std::string>{"list.txt", "site.lic", "victim"}), files());
+  EXPECT_FALSE(std::filesystem::is_symlink(path("list.txt")));
+  EXPECT_EQ(0u, read("list.txt").find("Sorted module list for " + path("site.lic") + ":\r\n"));
+  EXPECT_EQ(licence.structured, read("site.lic"));
+  EXPECT_EQ((std::vector<std::string>{"list.txt", "site.bak", "site.lic", "victim"}), files());
 }
 
 }  // namespace

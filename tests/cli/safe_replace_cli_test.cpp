@@ -50,10 +50,10 @@ TEST_F(SafeReplace, EachOutputTakesItsPlaceWithNothingElseLeft) {
        {"/Q", "/T", "site.lic"},
        true,
        {{"site.bak", kOldText}, {"site.lic", kLicence}, {"site.txt", kSingleLine}}},
-      {"single line, the first",
+      {"single line, the first, beside an old backup",
        {"/Q", "/T", "site.lic"},
        false,
-       {{"site.lic", kLicence}, {"site.txt", kSingleLine}}},
+       {{"site.bak", "an old backup"}, {"site.lic", kLicence}, {"site.txt", kSingleLine}}},
   };
   for (const OutputCase& c : cases) {
     SCOPED_TRACE(c.name);

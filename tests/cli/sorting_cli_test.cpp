@@ -84,11 +84,14 @@ TEST_F(SortingCli, TextOutputWritesOneLinePerEntryAndBacksUpTheOldText) {
   EXPECT_EQ(done, result.output.substr(result.output.size() - done.size()));
 }
 
-TEST_F(SortingCli, TextOutputWithoutAnEarlierTextStillDropsTheOldBackup) {
+// The backup may be the only record of the licence's original order: with nothing to
+// back up, it stays.
+TEST_F(SortingCli, TextOutputWithoutAnEarlierTextLeavesTheBackupAlone) {
   write("site.lic", kUnsorted);
   write("site.bak", "an older backup");
   EXPECT_EQ(0, run({"-t", "-q", "site.lic"}).exit_code);
-  EXPECT_EQ((std::vector<std::string>{"site.lic", "site.txt"}), files());
+  EXPECT_EQ((std::vector<std::string>{"site.bak", "site.lic", "site.txt"}), files());
+  EXPECT_EQ("an older backup", read("site.bak"));
 }
 
 TEST_F(SortingCli, AnInputNamedTxtIsReplacedByItsSingleLineForm) {

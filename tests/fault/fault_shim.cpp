@@ -1,14 +1,20 @@
 // A fault-injection library for the CLI tests, loaded into the program with LD_PRELOAD.
 // It changes nothing unless VORNALE_FAULT_FILE names a file. For that file (matched by
-// the path the program opens it with, through fopen), and for every file created
-// exclusively (fopen mode "x") in its folder, as its replacement is:
+// its full path, whether the program opens it by that path through fopen or by its name
+// in an open folder through openat, and then takes a stream of it with fdopen), and for
+// every file created exclusively (fopen mode "x", or O_EXCL) in its folder, as its
+// replacement is:
 //   VORNALE_FAULT_READ_ERROR_AFTER=n  reads fail (EIO) once n bytes have been read;
 //   VORNALE_FAULT_STOP_READING_AFTER=n  the process stops itself (SIGSTOP) when n bytes
 //                                     have been read;
+//   VORNALE_FAULT_STOP_BEFORE_OPENING=1  the process stops itself just before it opens
+//                                     the file for reading, after looking at it;
 //   VORNALE_FAULT_DISK_FULL_AFTER=n   writes fail (ENOSPC) once n bytes have been
 //                                     written; the write that reaches n writes what fits;
 //   VORNALE_FAULT_STOP_AFTER=n        the process stops itself (SIGSTOP) when n bytes
 //                                     have been written, so that a test can kill it there;
+//   VORNALE_FAULT_NO_LINKS=1          hard links can't be made (EPERM), as on a file system
+//                                     without them;
 //   VORNALE_FAULT_MEMORY_AFTER=n      from the opening of the file for reading on, every
 //                                     allocation fails once n more bytes were allocated
 //                                     (not where a sanitizer's allocator comes first).
@@ -17,7 +23,9 @@
 #endif
 #include <dlfcn.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <stdarg.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -38,13 +46,32 @@ size_t folder_length(const char* path) {
   return slash ? slash - path + 1 : 0;
 }
 
-bool is_fault_file(const char* path, const char* mode) {
+bool is_fault_file(const char* path, bool exclusive) {
   const char* fault_file = getenv("VORNALE_FAULT_FILE");
   if (!fault_file || !path) return false;
   if (strcmp(fault_file, path) == 0) return true;
   size_t folder = folder_length(fault_file);
-  return strchr(mode, 'x') && folder == folder_length(path) &&
-         strncmp(fault_file, path, folder) == 0;
+  return exclusive && folder == folder_length(path) && strncmp(fault_file, path, folder) == 0;
+}
+
+// The full path of `name` in the folder open as `folder`; false when it can't be known.
+bool full_path_at(int folder, const char* name, char* path, size_t size) {
+  if (name[0] == '/' || folder == AT_FDCWD) {
+    if (name[0] != '/' && !getcwd(path, size)) return false;
+    if (name[0] == '/') path[0] = '\0';
+  } else {
+    char link[64];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", folder);
+    ssize_t length = readlink(link, path, size - 1);
+    if (length <= 0) return false;
+    path[length] = '\0';
+  }
+  size_t length = strlen(path);
+  if (name[0] != '/')
+    snprintf(path + length, size - length, "/%s", name);
+  else
+    snprintf(path, size, "%s", name);
+  return true;
 }
 
 // The real file behind a stream handed to the program, with what went through it.
@@ -195,6 +222,40 @@ using PosixMemalign = int (*)(void**, size_t, size_t);
 using Free = void (*)(void*);
 using Fopen = FILE* (*)(const char*, const char*);
 using Fileno = int (*)(FILE*);
+using Openat = int (*)(int, const char*, int, ...);
+using Fdopen = FILE* (*)(int, const char*);
+
+// Descriptors that openat gave for the fault file or its replacement, until fdopen takes
+// a stream of them.
+constexpr int kMostMarks = 8;
+int marked[kMostMarks] = {-1, -1, -1, -1, -1, -1, -1, -1};
+
+void mark(int fd, bool on) {
+  for (int& slot : marked) {
+    if (slot == fd) slot = -1;
+  }
+  for (int& slot : marked) {
+    if (on && slot < 0) {
+      slot = fd;
+      return;
+    }
+  }
+}
+
+bool take_mark(int fd) {
+  for (int& slot : marked) {
+    if (slot == fd) {
+      slot = -1;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Arms the memory fault once the file is open for reading.
+void arm_memory(const char* mode) {
+  if (mode[0] == 'r') memory_left = limit_from("VORNALE_FAULT_MEMORY_AFTER");
+}
 
 bool looking_up = false;
 
@@ -262,10 +323,56 @@ void free(void* block) {
 FILE* fopen(const char* path, const char* mode) {
   static Fopen real_fopen = real<Fopen>("fopen");
   FILE* file = real_fopen(path, mode);
-  if (!file || !is_fault_file(path, mode)) return file;
+  if (!file || !is_fault_file(path, strchr(mode, 'x') != nullptr)) return file;
   FILE* stream = faulty_stream(file, mode);
   // Armed only now, so that the stream itself could still be made.
-  if (stream && mode[0] == 'r') memory_left = limit_from("VORNALE_FAULT_MEMORY_AFTER");
+  if (stream) arm_memory(mode);
+  return stream;
+}
+
+int openat(int folder, const char* name, int flags, ...) {
+  static Openat real_openat = real<Openat>("openat");
+  mode_t mode = 0;
+  if (flags & (O_CREAT | O_TMPFILE)) {
+    va_list args;
+    va_start(args, flags);
+    mode = va_arg(args, mode_t);
+    va_end(args);
+  }
+  char path[4096];
+  bool known = getenv("VORNALE_FAULT_FILE") && full_path_at(folder, name, path, sizeof path);
+  bool fault = known && is_fault_file(path, (flags & O_EXCL) != 0);
+  bool reading = (flags & O_ACCMODE) == O_RDONLY && !(flags & (O_DIRECTORY | O_PATH));
+  static bool stopped = false;
+  if (fault && reading && !stopped && limit_from("VORNALE_FAULT_STOP_BEFORE_OPENING") == 1) {
+    stopped = true;
+    raise(SIGSTOP);
+  }
+  int fd = real_openat(folder, name, flags, mode);
+  if (fd >= 0) mark(fd, fault);
+  return fd;
+}
+
+int linkat(int from_folder, const char* from, int to_folder, const char* to, int flags) {
+  using Linkat = int (*)(int, const char*, int, const char*, int);
+  static Linkat real_linkat = real<Linkat>("linkat");
+  if (getenv("VORNALE_FAULT_FILE") && limit_from("VORNALE_FAULT_NO_LINKS") == 1) {
+    errno = EPERM;
+    return -1;
+  }
+  return real_linkat(from_folder, from, to_folder, to, flags);
+}
+
+// The same call under its large-file name.
+int openat64(int folder, const char* name, int flags, ...) __attribute__((alias("openat")));
+
+FILE* fdopen(int fd, const char* mode) {
+  static Fdopen real_fdopen = real<Fdopen>("fdopen");
+  bool fault = take_mark(fd);
+  FILE* file = real_fdopen(fd, mode);
+  if (!file || !fault) return file;
+  FILE* stream = faulty_stream(file, mode);
+  if (stream) arm_memory(mode);
   return stream;
 }
 

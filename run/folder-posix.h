@@ -1,0 +1,18 @@
+// What the POSIX backends of the input file and the folder share.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "run/folder.h"
+
+#ifdef O_PATH
+// A folder that is only looked up in needs no permission to be read, only searched.
+constexpr int kLookUp = O_PATH;
+#else
+constexpr int kLookUp = O_RDONLY;
+#endif
+constexpr int kFolderFlags = kLookUp | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// The stamp of a file whose status the system gave.
+FileStamp stamp_of(const struct stat& status);

@@ -1,0 +1,219 @@
+// The folder is held open without letting anyone delete or rename it, so its path leads to
+// it for as long as the run holds it, and the names in it are reached through that path.
+#include "run/folder-win32.h"
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstring>
+
+#include "console/interruption.h"
+
+namespace {
+
+// The full path of `name` in `folder`, in kPathLength + 1 characters; false when it does
+// not fit.
+bool path_in(const Folder& folder, const char* name, char* path) {
+  int length = snprintf(path, kPathLength + 1, "%s%s", folder.path, name);
+  return length >= 0 && length <= kPathLength;
+}
+
+// No access asked, every sharing allowed: this never stands in anyone's way. A reparse
+// point (a link) is opened itself, a folder as well.
+HANDLE open_to_look_at(const char* path) {
+  return CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                     nullptr);
+}
+
+bool is_ordinary(DWORD attributes) {
+  return !(attributes &
+           (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT));
+}
+
+// The new file takes the model's access control list; the folder's would be the default.
+bool take_access_control(const char* model, HANDLE file) {
+  DWORD needed = 0;
+  GetFileSecurityA(model, DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
+  static char descriptor[65536];  // not on the heap: a file is replaced when memory is short
+  if (needed == 0 || needed > sizeof descriptor) return false;
+  return GetFileSecurityA(model, DACL_SECURITY_INFORMATION, descriptor, needed, &needed) &&
+         SetKernelObjectSecurity(file, DACL_SECURITY_INFORMATION, descriptor);
+}
+
+// ReplaceFile keeps the replaced file's access control list, attributes and other streams;
+// a plain renaming would give the new file the folder's defaults.
+bool replace_ordinary_file(const char* from, const char* to) {
+  if (ReplaceFileA(to, from, nullptr, 0, nullptr, nullptr)) return true;
+  // The replaced file went aside under a name of the system's choosing and the new one
+  // did not take its place: it takes it now, so the name leads to a whole text.
+  if (GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) return MoveFileExA(from, to, 0) != 0;
+  return false;
+}
+
+}  // namespace
+
+FILE* stream_of(HANDLE handle, int flags, const char* mode) {
+  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags);
+  if (fd < 0) {
+    CloseHandle(handle);
+    return nullptr;
+  }
+  FILE* file = _fdopen(fd, mode);
+  if (!file) _close(fd);
+  return file;
+}
+
+FileStamp stamp_of(const BY_HANDLE_FILE_INFORMATION& info) {
+  FileStamp stamp;
+  stamp.identity = {info.dwVolumeSerialNumber,
+                    (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+                    info.nNumberOfLinks};
+  stamp.size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  stamp.written =
+      static_cast<int64_t>((static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                           info.ftLastWriteTime.dwLowDateTime);
+  stamp.is_link = (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  return stamp;
+}
+
+bool open_folder_of(const char* path, Folder* folder, char* name) {
+  *folder = Folder{};
+  char full[kPathLength + 1];
+  char* leaf = nullptr;
+  DWORD length = GetFullPathNameA(path, sizeof full, full, &leaf);
+  if (length == 0 || length >= sizeof full || !leaf || !*leaf) return false;
+  strcpy(name, leaf);
+  *leaf = '\0';
+  // Read and write sharing only: while the run holds it, the folder is neither deleted
+  // nor renamed.
+  HANDLE handle = CreateFileA(full, FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  folder->handle = reinterpret_cast<intptr_t>(handle);
+  strcpy(folder->path, full);
+  return true;
+}
+
+void close_folder(Folder* folder) {
+  if (folder->handle != -1) CloseHandle(reinterpret_cast<HANDLE>(folder->handle));
+  *folder = Folder{};
+}
+
+bool stamp_in(const Folder& folder, const char* name, FileStamp* stamp) {
+  char path[kPathLength + 1];
+  if (!path_in(folder, name, path)) return false;
+  HANDLE handle = open_to_look_at(path);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  bool known = GetFileInformationByHandle(handle, &info) != 0;
+  CloseHandle(handle);
+  if (known) *stamp = stamp_of(info);
+  return known;
+}
+
+void delete_in(const Folder& folder, const char* name) {
+  char path[kPathLength + 1];
+  if (path_in(folder, name, path)) DeleteFileA(path);
+}
+
+bool may_write_in(const Folder& folder, const char* name) {
+  char path[kPathLength + 1];
+  if (!path_in(folder, name, path)) return true;
+  DWORD attributes = GetFileAttributesA(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return true;
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return true;
+  return !(attributes & FILE_ATTRIBUTE_READONLY);
+}
+
+Linked link_in(const Folder& folder, const char* from, const char* to) {
+  char from_path[kPathLength + 1], to_path[kPathLength + 1];
+  if (!path_in(folder, from, from_path) || !path_in(folder, to, to_path)) return Linked::kNoLinks;
+  if (CreateHardLinkA(to_path, from_path, nullptr)) return Linked::kLinked;
+  DWORD error = GetLastError();
+  bool exists = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
+  return exists ? Linked::kExists : Linked::kNoLinks;
+}
+
+FILE* open_stamped_in(const Folder& folder, const char* name, const FileStamp& stamp) {
+  char path[kPathLength + 1];
+  if (!path_in(folder, name, path)) return nullptr;
+  HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info) || !is_ordinary(info.dwFileAttributes) ||
+      !same_stamp(stamp_of(info), stamp)) {
+    CloseHandle(handle);
+    return nullptr;
+  }
+  return stream_of(handle, _O_RDONLY | _O_BINARY, "rb");
+}
+
+FILE* create_new_in(const Folder& folder, const char* name, bool* name_taken) {
+  *name_taken = false;
+  char path[kPathLength + 1];
+  if (!path_in(folder, name, path)) return nullptr;
+  // Held, so that no interruption comes between the file's making and its registration.
+  // Delete sharing lets the interruption's handler delete the file while it is open.
+  InterruptionsHeld held;
+  HANDLE handle = CreateFileA(path, GENERIC_WRITE | WRITE_DAC, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                              nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    *name_taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+    return nullptr;
+  }
+  FILE* file = stream_of(handle, _O_WRONLY | _O_BINARY, "wb");
+  if (!file) {
+    DeleteFileA(path);
+    return nullptr;
+  }
+  delete_on_interruption(-1, path);
+  return file;
+}
+
+bool protect_like(FILE* file, const Folder& folder, const char* model, const FileStamp* stamp) {
+  if (!model) return true;
+  char model_path[kPathLength + 1];
+  FileStamp model_stamp;
+  if (!path_in(folder, model, model_path) || !stamp_in(folder, model, &model_stamp)) return false;
+  if (stamp && !same_file(model_stamp.identity, stamp->identity)) return false;
+  return take_access_control(model_path, reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))));
+}
+
+bool close_on_disk(FILE* file) {
+  bool done = fflush(file) == 0 && !ferror(file);
+  HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+  done = done && FlushFileBuffers(handle) != 0;
+  return fclose(file) == 0 && done;
+}
+
+Placed put_in_place(const Folder& folder, const char* from, const char* to,
+                    const Expected& expected) {
+  char from_path[kPathLength + 1], to_path[kPathLength + 1];
+  if (!path_in(folder, from, from_path) || !path_in(folder, to, to_path)) return Placed::kFailed;
+  InterruptionsHeld held;
+  FileStamp now;
+  bool there = stamp_in(folder, to, &now);
+  if (expected.what == Expected::kStamped && !(there && same_stamp(now, expected.stamp))) {
+    return Placed::kChanged;
+  }
+  if (expected.what == Expected::kNothing && there) return Placed::kChanged;
+  bool placed = there && !now.is_link
+                    ? replace_ordinary_file(from_path, to_path)
+                    : MoveFileExA(from_path, to_path,
+                                  (there ? MOVEFILE_REPLACE_EXISTING : 0) | MOVEFILE_WRITE_THROUGH);
+  // Something came to the name of a new file in the meantime.
+  if (!placed && !there && GetLastError() == ERROR_ALREADY_EXISTS) return Placed::kChanged;
+  if (!placed) return Placed::kFailed;
+  delete_on_interruption(-1, nullptr);
+  return Placed::kPlaced;
+}
+
+void drop_new_file(const Folder& folder, const char* name) {
+  char path[kPathLength + 1];
+  InterruptionsHeld held;
+  if (path_in(folder, name, path)) DeleteFileA(path);
+  delete_on_interruption(-1, nullptr);
+}

@@ -1,0 +1,91 @@
+// The names of one folder that the run holds open. Whatever later becomes of the path that
+// led to the folder (a part of it swapped for a link), what the run looks up, links,
+// creates and renames there stays in that folder.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "run/filesystem.h"
+#include "run/paths.h"
+
+struct Folder {
+  intptr_t handle = -1;             // the platform's handle of the open folder, where it has one
+  char path[kPathLength + 1] = {};  // its path, with a separator at its end; empty: the current one
+};
+
+// Opens the folder that holds the file at `path` (as typed: relative to the current folder,
+// or full) and puts the file's own name into `name` (kPathLength + 1 characters). False
+// when the folder can't be opened or the name is no file's name.
+bool open_folder_of(const char* path, Folder* folder, char* name);
+
+void close_folder(Folder* folder);
+
+// What a file was when it was looked at. Two stamps differ when the file was replaced by
+// another, or grown, shrunk or written since.
+struct FileStamp {
+  FileIdentity identity;
+  uint64_t size = 0;
+  int64_t written = 0;  // when it was last written, in the platform's finest unit
+  bool is_link = false;
+};
+
+inline bool same_stamp(const FileStamp& a, const FileStamp& b) {
+  return same_file(a.identity, b.identity) && a.size == b.size && a.written == b.written;
+}
+
+// Stamps what is at `name` (a symbolic link itself, not its target); false when nothing is.
+bool stamp_in(const Folder& folder, const char* name, FileStamp* stamp);
+
+// Deletes `name`, a file or a link (never a folder). The caller tests what is left.
+void delete_in(const Folder& folder, const char* name);
+
+// True when the user running the program may write to the file at `name` by its own marks,
+// whoever that user is, root included: the permission bits for that user's class (POSIX),
+// or the read-only attribute (Windows). A symbolic link is replaced, not written: true.
+bool may_write_in(const Folder& folder, const char* name);
+
+enum class Linked { kLinked, kExists, kNoLinks, kFailed };
+
+// Gives the file at `from` the second name `to` in the same folder without taking the
+// first: a hard link (of a symbolic link itself, not of its target). kNoLinks when the
+// file system has no hard links; kExists when something is at `to` already.
+Linked link_in(const Folder& folder, const char* from, const char* to);
+
+// Opens the ordinary file at `name` for reading, without following a link there, when it
+// is still the file `stamp` says. Null otherwise.
+FILE* open_stamped_in(const Folder& folder, const char* name, const FileStamp& stamp);
+
+// Creates a new file at `name`, failing when anything is there (a link included), that only
+// its owner may open until it is protected. It is deleted if the process is interrupted
+// before put_in_place or drop_new_file. Returns it open for binary writing, or null;
+// `name_taken` tells whether the name was in use.
+FILE* create_new_in(const Folder& folder, const char* name, bool* name_taken);
+
+// Gives the new file `file` the protection of the ordinary file `model` in the same folder
+// (its permission bits, owner and group, access control list and extended attributes)
+// as far as the process may set them, or a new file's protection when `model` is null.
+// False when the new file would be readable or writable by someone the model does not
+// allow, or `model` is not the file `stamp` says (when `stamp` is not null).
+bool protect_like(FILE* file, const Folder& folder, const char* model, const FileStamp* stamp);
+
+// Flushes `file` to the disk itself and closes it. False when any of this failed.
+bool close_on_disk(FILE* file);
+
+// What must be at a file's name right before a new file takes its place.
+struct Expected {
+  enum What { kAnything, kNothing, kStamped } what = kAnything;
+  FileStamp stamp;  // for kStamped
+};
+
+enum class Placed { kPlaced, kChanged, kFailed };
+
+// Renames the new file `from` over `to` in one step, when `to` is still what `expected`
+// says (kChanged otherwise), and makes the renaming last on the disk. Where the platform
+// has it, the file replaced passes its protection and its other streams on. Takes no
+// memory from the heap. On anything but kPlaced, `from` is left for drop_new_file.
+Placed put_in_place(const Folder& folder, const char* from, const char* to,
+                    const Expected& expected);
+
+// Deletes the new file `name` that did not take its place.
+void drop_new_file(const Folder& folder, const char* name);

@@ -1,0 +1,32 @@
+// The licence file that a run reads and then replaces: the folder it was found in and what
+// it was when reading began. The outputs beside it go into that folder, and only the file
+// that was read is ever replaced.
+#pragma once
+
+#include <cstdio>
+
+#include "run/folder.h"
+#include "run/paths.h"
+
+struct InputFile {
+  Folder folder;                    // the folder that holds it, held open
+  char name[kPathLength + 1] = {};  // its name there
+  FileStamp stamp;                  // what it was when it was opened
+};
+
+enum class InputOpened {
+  kOpened,
+  kNotFound,     // nothing is there, or a folder on the way can't be searched
+  kNotOpened,    // not an ordinary file, or it can't be opened for reading
+  kForeignLink,  // a symbolic link on the way is owned by another user
+};
+
+// Opens the file at the full path `path` for reading. A symbolic link on the way is
+// followed only when its owner is the user running the program, root, or the owner of
+// what it leads to. The last part is opened without following a link, so the file opened
+// is the file checked. On kOpened `input` holds its folder, name and stamp (close it with
+// close_input_file) and `stream` the file, open for binary reading.
+InputOpened open_input_file(const char* path, InputFile* input, FILE** stream);
+
+// Lets go of the folder that `input` holds; `input` is empty afterwards.
+void close_input_file(InputFile* input);
