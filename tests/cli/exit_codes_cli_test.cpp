@@ -104,6 +104,30 @@ TEST_F(ExitCodes, AnInputNamedLikeItsBackupIsRefusedWithFive) {
   }
 }
 
+// A file made read-only (its permission bits, or the Windows attribute) is not
+// replaced, whoever runs the program, root included: nothing is changed.
+TEST_F(ExitCodes, AReadOnlyFileIsNotReplacedAndGivesFour) {
+  for (std::string target : {"site.lic", "site.txt"}) {
+    SCOPED_TRACE(target);
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directory(folder_);
+    write("site.lic", kLicence);
+    write("site.txt", "old text");
+    write("site.bak", "old backup");
+    namespace fs = std::filesystem;
+    fs::permissions(path(target),
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    RunResult result = run({"/Q", target == "site.txt" ? "/T" : "/Q", "site.lic"});
+    EXPECT_EQ(4, result.exit_code);
+    EXPECT_EQ(eol("Error: Failed to open output file " + path(target) + "\n"), result.output);
+    EXPECT_EQ(kLicence, read("site.lic"));
+    EXPECT_EQ("old text", read("site.txt"));
+    EXPECT_EQ("old backup", read("site.bak"));
+    EXPECT_EQ((std::vector<std::string>{"site.bak", "site.lic", "site.txt"}), files());
+    fs::permissions(path(target), fs::perms::owner_write, fs::perm_options::add);
+  }
+}
+
 TEST_F(ExitCodes, ABackupThatCannotBeMadeGivesSixAndChangesNothing) {
   write("site.lic", kLicence);
   if (!lock(".")) GTEST_SKIP() << "this platform can't stop files being created in a folder";

@@ -526,6 +526,36 @@ TEST_F(FaultInjection, ABackupCopiedForWantOfLinksIsWholeOrNotThere) {
   }
 }
 
+// The licence swapped for another user's link to root's file after the run looked at it
+// and before it opened it: the run opens the last part of the path without following a
+// link, finds the link, and refuses it, as it would have at the start.
+TEST_F(FaultInjection, ALicenceSwappedForALinkAfterItWasLookedAtIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can plant links as another user";
+  const uid_t user = 65534;
+  const std::string secret = "HOST root-only\r\nLICENSE z secret\r\nLICENSE y secret\r\n";
+  std::filesystem::create_directory(path("root-only"));
+  chmod(path("root-only").c_str(), 0700);
+  write("root-only/conf", secret);
+  chmod(path("root-only/conf").c_str(), 0600);
+  write("site.lic", licence_of_size(1000).text);
+  chown(folder_.c_str(), user, user);
+  chown(path("site.lic").c_str(), user, user);
+
+  pid_t child =
+      start_stopping({"/Q", "site.lic"}, {"VORNALE_FAULT_STOP_BEFORE_OPENING", 1}, {}, "out");
+  ASSERT_TRUE(wait_stopped(child));
+  std::filesystem::remove(path("site.lic"));
+  ASSERT_TRUE(plant_link_as(user, folder_, "site.lic", "root-only/conf"));
+  kill(child, SIGCONT);
+  EXPECT_EQ(3, wait_ended(child));
+  EXPECT_EQ(eol("Error: Input file " + path("site.lic") +
+                " is reached through a link owned by another user\n"),
+            read("out"));
+  EXPECT_EQ(secret, read("root-only/conf"));
+  EXPECT_EQ((std::vector<std::string>{"out", "root-only", "site.lic"}), files());
+  EXPECT_TRUE(std::filesystem::is_symlink(path("site.lic")));
+}
+
 // A symbolic link planted at the list file's name while the licence is read, to make the
 // run write into another file: the new list takes the link's place, and nothing is
 // written through it.

@@ -173,6 +173,19 @@ TEST_F(Habits, ANamedListFileIsStartedOnceAndTakesEveryFilesSection) {
   EXPECT_TRUE(ends_with(result.output, runs)) << result.output;
 }
 
+// The list is written whole after each file: when a later file fails, it holds the
+// sections of the files sorted before it.
+TEST_F(Habits, ANamedListFileHoldsTheSectionsSoFarWhenALaterFileFails) {
+  write("a.lic", kLicence);
+  write("b.lic", kLicence);
+  write("mods.txt", "old list\r\n");
+  std::filesystem::permissions(path("b.lic"), std::filesystem::perms::owner_read);
+  EXPECT_EQ(4, run({"/Q", "a.lic", "b.lic", "/FILE:mods.txt"}).exit_code);
+  EXPECT_EQ("Sorted module list for " + path("a.lic") + ":\r\nwid01\r\nwid02\r\n2 module(s)\n",
+            read("mods.txt"));
+  EXPECT_EQ(kLicence, read("b.lic"));
+}
+
 TEST_F(Habits, TheFirstFailureEndsTheRunAndLeavesTheLaterFilesAlone) {
   struct Case {
     const char* why;

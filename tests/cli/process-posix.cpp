@@ -84,6 +84,21 @@ RunResult run_program(const std::string& program, const std::string& folder,
   return run_program_with(program, folder, args, input, output_path, [] {});
 }
 
+bool plant_link_as(uid_t uid, const std::string& folder, const std::string& name,
+                   const std::string& target) {
+  int at = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  pid_t child = fork();
+  if (child == 0) {
+    bool planted =
+        setgid(uid) == 0 && setuid(uid) == 0 && symlinkat(target.c_str(), at, name.c_str()) == 0;
+    _exit(planted ? 0 : 1);
+  }
+  close(at);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 std::string executable_folder() {
   return std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
 }

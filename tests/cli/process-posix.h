@@ -24,3 +24,9 @@ RunResult run_program_with(const std::string& program, const std::string& folder
 
 // The exit code of a finished process, or 128 plus the signal that ended it.
 int exit_code_of(int wait_status);
+
+// Makes the symbolic link `name` -> `target` in `folder` from a process of the user `uid`
+// (which reaches the folder through a descriptor opened before it gave up root), as that
+// user would plant it. Needs root; false when the link could not be made.
+bool plant_link_as(uid_t uid, const std::string& folder, const std::string& name,
+                   const std::string& target);

@@ -1,7 +1,10 @@
 // Safe replacing where POSIX has more to keep or more ways to name a file: permission
 // bits and owners, symbolic links, "..", and absolute paths that look like switches.
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <filesystem>
 #include <string>
@@ -20,29 +23,36 @@ using SafeReplacePosix = CliTest;
 
 struct KeptCase {
   std::vector<std::string> args;
-  std::string target;  // the file replaced
+  std::string target;  // the file written
+  std::string model;   // the file it takes its protection from: itself, or the licence
   mode_t mode;
 };
 
 // The replacement takes the permission bits of the file it replaces and, where the
 // run may give them (as root), its owner and group; the backup is the old file itself.
+// A text file made anew takes the licence's: it holds the same signatures.
 TEST_F(SafeReplacePosix, PermissionsAndOwnerOfTheReplacedFileAreKept) {
   const bool root = geteuid() == 0;
   const uid_t owner = root ? 65534 : geteuid();
   const gid_t group = root ? 65534 : getegid();
   const KeptCase cases[] = {
-      {{"/Q", "site.lic"}, "site.lic", 0600},       {{"/Q", "site.lic"}, "site.lic", 0640},
-      {{"/Q", "site.lic"}, "site.lic", 0755},       {{"/Q", "/T", "site.lic"}, "site.txt", 0600},
-      {{"/Q", "/T", "site.lic"}, "site.txt", 0640},
+      {{"/Q", "site.lic"}, "site.lic", "site.lic", 0600},
+      {{"/Q", "site.lic"}, "site.lic", "site.lic", 0640},
+      {{"/Q", "site.lic"}, "site.lic", "site.lic", 0755},
+      {{"/Q", "/T", "site.lic"}, "site.txt", "site.txt", 0600},
+      {{"/Q", "/T", "site.lic"}, "site.txt", "site.txt", 0640},
+      {{"/Q", "/T", "site.lic"}, "site.txt", "site.lic", 0600},
+      {{"/Q", "/T", "site.lic"}, "site.txt", "site.lic", 0640},
   };
   for (const KeptCase& c : cases) {
-    SCOPED_TRACE(c.target + " " + std::to_string(c.mode));
+    SCOPED_TRACE(c.target + " like " + c.model + " " + std::to_string(c.mode));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     write("site.lic", kLicence);
-    write("site.txt", "old text\r\n");
-    ASSERT_EQ(0, chmod(path(c.target).c_str(), c.mode));
-    ASSERT_EQ(0, chown(path(c.target).c_str(), owner, group));
+    bool replaced = c.model == c.target;
+    if (replaced) write(c.target, "old text\r\n");
+    ASSERT_EQ(0, chmod(path(c.model).c_str(), c.mode));
+    ASSERT_EQ(0, chown(path(c.model).c_str(), owner, group));
     struct stat before;
     stat(path(c.target).c_str(), &before);
 
@@ -50,12 +60,59 @@ TEST_F(SafeReplacePosix, PermissionsAndOwnerOfTheReplacedFileAreKept) {
     EXPECT_EQ(0, result.exit_code) << result.output;
     struct stat after, backup;
     ASSERT_EQ(0, stat(path(c.target).c_str(), &after));
-    ASSERT_EQ(0, stat(path("site.bak").c_str(), &backup));
-    EXPECT_NE(before.st_ino, after.st_ino);  // replaced, not written in place
-    EXPECT_EQ(before.st_ino, backup.st_ino);
     EXPECT_EQ(c.mode, after.st_mode & 07777);
     EXPECT_EQ(owner, after.st_uid);
     EXPECT_EQ(group, after.st_gid);
+    EXPECT_EQ(replaced, stat(path("site.bak").c_str(), &backup) == 0);
+    if (replaced) {
+      EXPECT_NE(before.st_ino, after.st_ino);  // replaced, not written in place
+      EXPECT_EQ(before.st_ino, backup.st_ino);
+    }
+  }
+}
+
+// An attribute's bytes, or "" when the file has none of that name.
+std::string attribute(const std::string& file, const char* name) {
+  char value[4096];
+  ssize_t length = getxattr(file.c_str(), name, value, sizeof value);
+  return length < 0 ? "" : std::string(value, length);
+}
+
+// The access control list lets one more user write the licence, so the group's bits show
+// its mask, rw-, while the group itself may only read; the extended attribute is the
+// administrator's note. Both stay with every file replaced or made: without the list the
+// group could write.
+TEST_F(SafeReplacePosix, AccessControlListAndExtendedAttributesAreKept) {
+  const char kAcl[] = "system.posix_acl_access";
+  const KeptCase cases[] = {
+      {{"/Q", "site.lic"}, "site.lic", "site.lic", 0640},
+      {{"/Q", "/T", "site.lic"}, "site.txt", "site.txt", 0640},
+      {{"/Q", "/T", "site.lic"}, "site.txt", "site.lic", 0640},
+  };
+  for (const KeptCase& c : cases) {
+    SCOPED_TRACE(c.target + " like " + c.model);
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    write("site.lic", kLicence);
+    if (c.model == c.target) write(c.target, "old text\r\n");
+    chmod(path(c.model).c_str(), c.mode);
+    std::string list = "setfacl -m u:65534:rw '" + path(c.model) + "' 2>/dev/null";
+    if (std::system(list.c_str()) != 0) GTEST_SKIP() << "no access control lists here";
+    if (setxattr(path(c.model).c_str(), "user.origin", "vendor", 6, 0) != 0) {
+      GTEST_SKIP() << "no user attributes here";
+    }
+    const std::string acl = attribute(path(c.model), kAcl);
+    ASSERT_NE("", acl);
+    struct stat model;
+    ASSERT_EQ(0, stat(path(c.model).c_str(), &model));
+
+    RunResult result = run(c.args);
+    EXPECT_EQ(0, result.exit_code) << result.output;
+    EXPECT_EQ(acl, attribute(path(c.target), kAcl));
+    EXPECT_EQ("vendor", attribute(path(c.target), "user.origin"));
+    struct stat after;
+    ASSERT_EQ(0, stat(path(c.target).c_str(), &after));
+    EXPECT_EQ(model.st_mode & 07777, after.st_mode & 07777);
   }
 }
 
