@@ -41,13 +41,35 @@ bool take_access_control(const char* model, HANDLE file) {
          SetKernelObjectSecurity(file, DACL_SECURITY_INFORMATION, descriptor);
 }
 
+// The name beside the new file `from` under which ReplaceFile puts the replaced file aside:
+// its own name, with .old for .tmp. Left to itself ReplaceFile would choose a name of its
+// own, and leave that file behind when it fails.
+bool aside_name(const char* from, char* aside) {
+  size_t length = strlen(from);
+  if (length < 4 || length > kPathLength) return false;
+  memcpy(aside, from, length - 4);
+  strcpy(aside + length - 4, ".old");
+  return true;
+}
+
 // ReplaceFile keeps the replaced file's access control list, attributes and other streams;
 // a plain renaming would give the new file the folder's defaults.
 bool replace_ordinary_file(const char* from, const char* to) {
-  if (ReplaceFileA(to, from, nullptr, 0, nullptr, nullptr)) return true;
-  // The replaced file went aside under a name of the system's choosing and the new one
-  // did not take its place: it takes it now, so the name leads to a whole text.
-  if (GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) return MoveFileExA(from, to, 0) != 0;
+  char aside[kPathLength + 1];
+  if (!aside_name(from, aside)) return false;
+  DeleteFileA(aside);  // only a run killed at this point leaves one
+  if (ReplaceFileA(to, from, aside, 0, nullptr, nullptr)) {
+    DeleteFileA(aside);
+    return true;
+  }
+  if (GetLastError() != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) return false;
+  // The replaced file went aside and the new one did not take its place: it takes it
+  // now, or the old one comes back, so that the name leads to a whole text.
+  if (MoveFileExA(from, to, 0)) {
+    DeleteFileA(aside);
+    return true;
+  }
+  MoveFileExA(aside, to, 0);
   return false;
 }
 
@@ -178,6 +200,7 @@ bool protect_like(FILE* file, const Folder& folder, const char* model, const Fil
   char model_path[kPathLength + 1];
   FileStamp model_stamp;
   if (!path_in(folder, model, model_path) || !stamp_in(folder, model, &model_stamp)) return false;
+  if (!is_ordinary(GetFileAttributesA(model_path))) return false;
   if (stamp && !same_file(model_stamp.identity, stamp->identity)) return false;
   return take_access_control(model_path, reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))));
 }
@@ -200,6 +223,7 @@ Placed put_in_place(const Folder& folder, const char* from, const char* to,
     return Placed::kChanged;
   }
   if (expected.what == Expected::kNothing && there) return Placed::kChanged;
+  if (there && (GetFileAttributesA(to_path) & FILE_ATTRIBUTE_DIRECTORY)) return Placed::kFailed;
   bool placed = there && !now.is_link
                     ? replace_ordinary_file(from_path, to_path)
                     : MoveFileExA(from_path, to_path,
