@@ -1,6 +1,7 @@
 // Keeping the file about to be replaced as the backup.
 #pragma once
 
+#include "run/exit_status.h"
 #include "run/folder.h"
 #include "run/input_file.h"
 #include "run/settings.h"

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "run/licence_file.h"
+#include "run/exit_status.h"
 #include "run/settings.h"
 
 // Sorts `licence.modules` and writes the list file whole: its heading, the sorted module

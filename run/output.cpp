@@ -1,5 +1,6 @@
 #include "run/output.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "run/backup.h"
@@ -12,6 +13,10 @@
 #include "run/replace_file.h"
 
 namespace {
+
+bool single_line(const RunSettings& s) {
+  return s.output_mode == OutputMode::kSingleLine;
+}
 
 using Layout = void (*)(BlockWriter*, const LicenceFile&);
 
@@ -57,7 +62,7 @@ ExitStatus write_stream(const RunSettings& s, const LicenceFile& licence) {
 ExitStatus look_at_target(const RunSettings& s, const InputFile& input, Target* target,
                           bool* exists) {
   *exists = true;
-  if (!s.text_output) {
+  if (!single_line(s)) {
     *target = {input.name, s.input_file, input.stamp};
     FileStamp now;
     if (!stamp_in(input.folder, input.name, &now) || !same_stamp(now, input.stamp)) {
@@ -84,7 +89,7 @@ ExitStatus write_file(const RunSettings& s, const InputFile& input, const Target
     ExitStatus status = back_up(s, input, target);
     if (status != kGoOn) return status;
   }
-  if (s.debug && !s.text_output) {
+  if (s.debug && !single_line(s)) {
     show_trace("Writing out %li licence(s)\n", static_cast<long>(licence.entry_count));
   }
   bool own_model = exists && !target.stamp.is_link;
@@ -100,7 +105,7 @@ ExitStatus write_file(const RunSettings& s, const InputFile& input, const Target
 }
 
 void print_file_completion(const RunSettings& s, const LicenceFile& licence) {
-  if (!s.text_output) {
+  if (!single_line(s)) {
     print_completion(s, licence);
   } else if (s.verbose) {
     show_progress(" * Completed succcessfully - %li line(s) written\n",
@@ -112,14 +117,18 @@ bool writes_list(const RunSettings& s, const LicenceFile& licence) {
   return s.list_modules_to_file && licence.module_count > 0;
 }
 
-}  // namespace
-
-ExitStatus write_output(const RunSettings& s, LicenceFile* licence) {
+// Sorts the entries (unless /NOSORT), writes the module list, then the text to standard
+// output.
+ExitStatus sort_then_stream(const RunSettings& s, LicenceFile* licence) {
   if (s.sort_entries) sort_licence(licence);
-  if (s.processing_stdin) {
-    if (writes_list(s, *licence) && !write_module_list(s, licence)) return kOutputFailed;
-    return write_stream(s, *licence);
-  }
+  if (writes_list(s, *licence) && !write_module_list(s, licence)) return kOutputFailed;
+  return write_stream(s, *licence);
+}
+
+// Sorts the entries (unless /NOSORT), looks at the file to be replaced, writes the module
+// list, then the file.
+ExitStatus sort_then_write_file(const RunSettings& s, LicenceFile* licence) {
+  if (s.sort_entries) sort_licence(licence);
   Target target{};
   bool exists = false;
   ExitStatus status = look_at_target(s, licence->source, &target, &exists);
@@ -127,9 +136,33 @@ ExitStatus write_output(const RunSettings& s, LicenceFile* licence) {
   // The list comes first: a list that can't be written stops the run before the
   // licence file is touched.
   if (writes_list(s, *licence) && !write_module_list(s, licence)) return kOutputFailed;
-  Layout layout = s.text_output ? write_single_line : write_structured;
+  Layout layout = single_line(s) ? write_single_line : write_structured;
   status = write_file(s, licence->source, target, exists, layout, *licence);
   if (status != kGoOn) return status;
   print_file_completion(s, *licence);
+  return kSuccess;
+}
+
+// Tells where the order breaks; nothing is sorted or written.
+ExitStatus check_order(const RunSettings& s, const LicenceFile& licence) {
+  int64_t line = first_unsorted_entry_line(licence);
+  if (line == 0) return kSuccess;
+  const char* name = s.processing_stdin ? "stdin" : s.input_param;
+  show_progress("%s: not in order at line %lli\n", name, static_cast<long long>(line));
+  return kNotInOrder;
+}
+
+}  // namespace
+
+ExitStatus write_output(const RunSettings& s, LicenceFile* licence) {
+  switch (s.output_mode) {
+    case OutputMode::kCheck:
+      return check_order(s, *licence);
+    case OutputMode::kStream:
+      return sort_then_stream(s, licence);
+    case OutputMode::kSingleLine:
+    case OutputMode::kRewrite:
+      return sort_then_write_file(s, licence);
+  }
   return kSuccess;
 }
