@@ -5,14 +5,7 @@
 #include <cstdio>
 
 #include "run/filesystem.h"
-
-bool path_exists(const char* path) {
-  return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
-}
-
-void delete_file(const char* path) {
-  remove(path);
-}
+#include "run/folder-win32.h"
 
 void set_stdout_raw(bool raw) {
   fflush(stdout);
@@ -25,10 +18,10 @@ void set_stdin_raw_unless_console() {
   if (!GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode)) _setmode(_fileno(stdin), _O_BINARY);
 }
 
-bool is_regular_file(const char* path) {
-  DWORD attributes = GetFileAttributesA(path);
-  return attributes != INVALID_FILE_ATTRIBUTES &&
-         !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
+FileIdentity identity_of(const BY_HANDLE_FILE_INFORMATION& info) {
+  return {info.dwVolumeSerialNumber,
+          (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+          info.nNumberOfLinks};
 }
 
 bool file_identity(const char* path, FileIdentity* identity) {
@@ -42,8 +35,17 @@ bool file_identity(const char* path, FileIdentity* identity) {
   bool known = GetFileInformationByHandle(handle, &info) != 0;
   CloseHandle(handle);
   if (!known) return false;
-  *identity = {info.dwVolumeSerialNumber,
-               (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
-               info.nNumberOfLinks};
+  *identity = identity_of(info);
+  return true;
+}
+
+bool standard_input_identity(FileIdentity* identity) {
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  BY_HANDLE_FILE_INFORMATION info;
+  if (input == INVALID_HANDLE_VALUE || input == nullptr || GetFileType(input) != FILE_TYPE_DISK ||
+      !GetFileInformationByHandle(input, &info)) {
+    return false;
+  }
+  *identity = identity_of(info);
   return true;
 }

@@ -4,13 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 
-// True when something (a file or a folder, whatever its permissions) exists at `path`.
-bool path_exists(const char* path);
-
-// Deletes the file at `path`; a folder is never deleted. The outcome is for the caller
-// to test with path_exists.
-void delete_file(const char* path);
-
 // Switches standard output between the platform's text mode and raw bytes, so that
 // licence text reaches it exactly as a file receives it. Flushes it first.
 void set_stdout_raw(bool raw);
@@ -18,9 +11,6 @@ void set_stdout_raw(bool raw);
 // Makes standard input give its bytes unchanged, as a file's are read, unless it is a
 // console: there typed input keeps the platform's own end of input (Ctrl+Z on Windows).
 void set_stdin_raw_unless_console();
-
-// True when `path` is, or links to, an ordinary file: not a folder, device or pipe.
-bool is_regular_file(const char* path);
 
 // Which file a name leads to, as the system tells it: device and inode, or volume
 // serial and file index. Two names are the same file when their identities are equal.
@@ -37,3 +27,7 @@ bool file_identity(const char* path, FileIdentity* identity);
 inline bool same_file(const FileIdentity& a, const FileIdentity& b) {
   return a.volume == b.volume && a.index == b.index;
 }
+
+// Fills `identity` for the ordinary file that standard input is redirected from; false
+// when it is none (a pipe, a terminal, a device, or closed).
+bool standard_input_identity(FileIdentity* identity);

@@ -67,8 +67,7 @@ Placed rename_to_new(int folder, const char* from, const char* to) {
 
 FileStamp stamp_of(const struct stat& status) {
   FileStamp stamp;
-  stamp.identity = {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino),
-                    static_cast<uint32_t>(status.st_nlink)};
+  stamp.identity = identity_of(status);
   stamp.size = static_cast<uint64_t>(status.st_size);
   stamp.written = static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
   stamp.is_link = S_ISLNK(status.st_mode);

@@ -1,4 +1,4 @@
-// What the POSIX backends of the input file and the folder share.
+// What the POSIX backends of the files, the input file and the folder share.
 #pragma once
 
 #include <fcntl.h>
@@ -14,5 +14,6 @@ constexpr int kLookUp = O_RDONLY;
 #endif
 constexpr int kFolderFlags = kLookUp | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-// The stamp of a file whose status the system gave.
+// The identity and the stamp of a file whose status the system gave.
+FileIdentity identity_of(const struct stat& status);
 FileStamp stamp_of(const struct stat& status);

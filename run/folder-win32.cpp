@@ -88,9 +88,7 @@ FILE* stream_of(HANDLE handle, int flags, const char* mode) {
 
 FileStamp stamp_of(const BY_HANDLE_FILE_INFORMATION& info) {
   FileStamp stamp;
-  stamp.identity = {info.dwVolumeSerialNumber,
-                    (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
-                    info.nNumberOfLinks};
+  stamp.identity = identity_of(info);
   stamp.size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
   stamp.written =
       static_cast<int64_t>((static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |

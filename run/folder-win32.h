@@ -1,4 +1,4 @@
-// What the Windows backends of the input file and the folder share.
+// What the Windows backends of the files, the input file and the folder share.
 #pragma once
 
 #include <windows.h>
@@ -11,5 +11,6 @@
 // none can be made.
 FILE* stream_of(HANDLE handle, int flags, const char* mode);
 
-// The stamp of a file whose information the system gave.
+// The identity and the stamp of a file whose information the system gave.
+FileIdentity identity_of(const BY_HANDLE_FILE_INFORMATION& info);
 FileStamp stamp_of(const BY_HANDLE_FILE_INFORMATION& info);

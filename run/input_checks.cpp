@@ -1,12 +1,23 @@
 #include "run/input_checks.h"
 
+#include <cstdio>
 #include <span>
 
+#include "incw/ascii_case.h"
 #include "incw/owned_strings.h"
+#include "run/filesystem.h"
+#include "run/input_file.h"
 #include "run/messages.h"
 #include "run/paths.h"
+#include "run/reading.h"
 
 namespace {
+
+ExitStatus would_overwrite(const RunSettings& victim, const RunSettings& run) {
+  show_error("Input file %s would be overwritten by the run of %s\n", victim.input_file,
+             run.input_file);
+  return kSyntaxError;
+}
 
 // A list file must not be one the run reads or replaces.
 ExitStatus check_list_file(const RunSettings& s) {
@@ -29,11 +40,99 @@ ExitStatus check_inputs_apart(const RunSettings& earlier, const RunSettings& lat
     const RunSettings& other = run == &earlier ? later : earlier;
     for (const char* path : {run->input_file, run->backup_file, run->text_file}) {
       if (*other.input_file && same_file_or_path(other.input_file, path)) {
-        show_error("Input file %s would be overwritten by the run of %s\n", other.input_file,
-                   run->input_file);
-        return kSyntaxError;
+        return would_overwrite(other, *run);
       }
     }
+  }
+  return kGoOn;
+}
+
+// Two runs must not write one file: the later would take the earlier's backup, text file
+// or list file from it (x.lic and x both back up to x.bak).
+ExitStatus check_outputs_apart(const RunSettings& earlier, const RunSettings& later) {
+  bool text = later.output_mode == OutputMode::kSingleLine;
+  bool lists = later.list_modules_to_file && !later.list_file_named;
+  bool apart = !same_file_or_path(earlier.backup_file, later.backup_file) &&
+               !(text && same_file_or_path(earlier.text_file, later.text_file)) &&
+               !(lists && same_file_or_path(earlier.list_file, later.list_file));
+  return apart ? kGoOn : would_overwrite(later, earlier);
+}
+
+// With /T an input that is its own text file would be replaced by its single-line form.
+ExitStatus check_own_text_file(const RunSettings& input) {
+  bool own = input.output_mode == OutputMode::kSingleLine &&
+             same_file_or_path(input.input_file, input.text_file);
+  return own ? would_overwrite(input, input) : kGoOn;
+}
+
+// True when the file at `path` holds a line that starts "LICENSE ", in any letter case.
+bool holds_licence_text(const char* path) {
+  FILE* file = fopen(path, "rb");
+  if (!file) return false;
+  const char kWord[] = "LICENSE ";
+  size_t matched = 0;  // how much of kWord the current line starts with; SIZE_MAX: none
+  bool found = false;
+  char block[1 << 16];
+  for (size_t got; !found && (got = fread(block, 1, sizeof block, file)) > 0;) {
+    for (size_t i = 0; i < got && !found; i++) {
+      char c = block[i];
+      if (c == '\n' || c == '\r') {
+        matched = 0;
+      } else if (matched < sizeof kWord - 1 && fold_letter(c) == fold_letter(kWord[matched])) {
+        found = ++matched == sizeof kWord - 1;
+      } else {
+        matched = SIZE_MAX;
+      }
+    }
+  }
+  fclose(file);
+  return found;
+}
+
+// A list file takes the place of whatever is at its name: never of licence text, and in
+// stream mode never of the file the licence comes from.
+ExitStatus check_list_keeps_licences(const RunSettings& s) {
+  FileIdentity list, input;
+  bool is_input = s.processing_stdin && standard_input_identity(&input) &&
+                  file_identity(s.list_file, &list) && same_file(list, input);
+  if (!is_input && !holds_licence_text(s.list_file)) return kGoOn;
+  show_error("List file %s would overwrite licence text\n", s.list_file);
+  return kSyntaxError;
+}
+
+// The input must be there and open for reading, as it will be at its turn.
+ExitStatus check_opens(const RunSettings& s) {
+  InputFile input;
+  InputOpened opened = open_input_file(s.input_file, &input, nullptr);
+  return opened == InputOpened::kOpened ? kGoOn : report_unopened_input(s.input_file, opened);
+}
+
+ExitStatus check_pairs(std::span<const RunSettings> inputs) {
+  for (size_t i = 0; i < inputs.size(); i++) {
+    ExitStatus status = check_own_text_file(inputs[i]);
+    for (size_t j = 0; j < i && status == kGoOn; j++) {
+      status = check_inputs_apart(inputs[j], inputs[i]);
+      if (status == kGoOn) status = check_outputs_apart(inputs[j], inputs[i]);
+    }
+    if (status != kGoOn) return status;
+  }
+  return kGoOn;
+}
+
+// Every list file of the run (the named one, or each input's own) against every input.
+ExitStatus check_list_files(std::span<const RunSettings> inputs) {
+  if (inputs.empty() || !inputs[0].list_modules_to_file) return kGoOn;
+  // A named list is every input's: one lister stands for all.
+  auto listers = inputs[0].list_file_named ? inputs.first(1) : inputs;
+  for (const RunSettings& lister : listers) {
+    for (const RunSettings& input : inputs) {
+      RunSettings pair = input;
+      copystr(pair.list_file, lister.list_file, kPathLength);
+      ExitStatus status = check_list_file(pair);
+      if (status != kGoOn) return status;
+    }
+    ExitStatus status = check_list_keeps_licences(lister);
+    if (status != kGoOn) return status;
   }
   return kGoOn;
 }
@@ -41,27 +140,20 @@ ExitStatus check_inputs_apart(const RunSettings& earlier, const RunSettings& lat
 }  // namespace
 
 ExitStatus check_every_input(const RunSettings& s) {
-  if (s.processing_stdin) return kGoOn;
+  if (s.processing_stdin) {
+    return s.list_modules_to_file ? check_list_keeps_licences(s) : kGoOn;
+  }
   // Static: thirty records of four path fields each are no load for the stack.
   static RunSettings inputs[kMaxFileParams];
-  for (int i = 0; i < s.args; i++) inputs[i] = s;
   for (int i = 0; i < s.args; i++) {
+    inputs[i] = s;
     if (!choose_input(&inputs[i], i)) return input_not_found(s.file_params[i]);
-    // A check writes nothing, so its inputs can't overwrite one another.
-    if (s.output_mode == OutputMode::kCheck) continue;
-    for (int j = 0; j < i; j++) {
-      ExitStatus status = check_inputs_apart(inputs[j], inputs[i]);
-      if (status != kGoOn) return status;
-    }
   }
+  std::span<const RunSettings> all(inputs, s.args);
+  // A check writes nothing, so its inputs can't overwrite one another.
   if (s.output_mode == OutputMode::kCheck) return kGoOn;
-  for (const RunSettings& lister : std::span(inputs, s.args)) {
-    for (const RunSettings& input : std::span(inputs, s.args)) {
-      RunSettings pair = input;
-      copystr(pair.list_file, lister.list_file, kPathLength);
-      ExitStatus status = check_list_file(pair);
-      if (status != kGoOn) return status;
-    }
-  }
-  return kGoOn;
+  ExitStatus status = check_pairs(all);
+  if (status == kGoOn) status = check_list_files(all);
+  for (int i = 0; i < s.args && status == kGoOn; i++) status = check_opens(inputs[i]);
+  return status;
 }

@@ -1,11 +1,17 @@
-// The checks that keep a run's inputs apart, made before the first file is touched.
+// The checks that keep a run's inputs apart and its files whole, made before the first
+// file is touched.
 #pragma once
 
 #include "run/exit_status.h"
 #include "run/settings.h"
 
-// Derives every input's paths and makes sure that no input is a file that another
-// input's run replaces (the input itself, its backup or its text file), and that no list
-// file lands on an input, backup or text file of any input. Returns kGoOn, or the exit
-// code after printing why.
+// Derives every input's paths and makes sure, before anything is written:
+// - that no input is a file that another input's run replaces (the input itself, its
+//   backup or its text file), and that no two inputs' runs write the same backup, text
+//   or list file, nor /T an input that is its own text file (kSyntaxError);
+// - that no list file lands on an input, backup or text file of any input, nor on a file
+//   that holds licence text (a line starting "LICENSE ", in any letter case), nor in
+//   stream mode on the file that standard input is redirected from (kSyntaxError);
+// - that every input can be found and opened (kInputNotFound, kInputUnreadable).
+// Returns kGoOn, or the exit code after printing why.
 ExitStatus check_every_input(const RunSettings& settings);

@@ -208,15 +208,15 @@ InputOpened open_input_file(const char* path, InputFile* input, FILE** stream) {
     close(file);
     result = Result::kNotOpened;
   }
-  if (result != Result::kOpened) {
+  if (result == Result::kOpened && !stream) {
+    close(file);  // only a test of the opening
+  } else if (result == Result::kOpened && !(*stream = fdopen(file, "rb"))) {
+    close(file);
+    result = Result::kNotOpened;
+  }
+  if (result != Result::kOpened || !stream) {
     close(folder);
     return result;
-  }
-  *stream = fdopen(file, "rb");
-  if (!*stream) {
-    close(file);
-    close(folder);
-    return Result::kNotOpened;
   }
   input->folder.handle = folder;
   strcpy(input->name, name);

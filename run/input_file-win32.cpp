@@ -19,6 +19,11 @@ InputOpened open_input_file(const char* path, InputFile* input, FILE** stream) {
   BY_HANDLE_FILE_INFORMATION info;
   bool opened = handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK &&
                 GetFileInformationByHandle(handle, &info);
+  if (opened && !stream) {
+    CloseHandle(handle);
+    close_input_file(input);
+    return InputOpened::kOpened;
+  }
   if (opened) *stream = stream_of(handle, _O_RDONLY | _O_BINARY, "rb");
   if (!opened || !*stream) {
     if (!opened && handle != INVALID_HANDLE_VALUE) CloseHandle(handle);

@@ -25,7 +25,8 @@ enum class InputOpened {
 // followed only when its owner is the user running the program, root, or the owner of
 // what it leads to. The last part is opened without following a link, so the file opened
 // is the file checked. On kOpened `input` holds its folder, name and stamp (close it with
-// close_input_file) and `stream` the file, open for binary reading.
+// close_input_file) and `stream` the file, open for binary reading; a null `stream` only
+// tests that it opens.
 InputOpened open_input_file(const char* path, InputFile* input, FILE** stream);
 
 // Lets go of the folder that `input` holds; `input` is empty afterwards.

@@ -12,14 +12,6 @@
 
 namespace {
 
-// The sections written so far, and the list file they went to: a named list file takes
-// every input's section, so each writing holds all of them.
-struct Sections {
-  std::string text;
-  std::string list_file;
-};
-Sections written_sections;
-
 // Appends this input's section: the heading, each key on a line, the count line.
 void add_section(const RunSettings& s, const LicenceFile& licence, std::string* text) {
   // Big enough for the heading with the longest input path.
@@ -59,16 +51,15 @@ bool write_list_file(const char* path, const std::string& text) {
 
 }  // namespace
 
-bool write_module_list(const RunSettings& s, LicenceFile* licence) {
+bool write_module_list(const RunSettings& s, LicenceFile* licence, ListSections* sections) {
   sort_module_keys(licence);
   bool written = false;
   try {
-    Sections& sections = written_sections;
-    bool goes_on = s.list_file_named && sections.list_file == s.list_file;
-    std::string text = goes_on ? sections.text : std::string();
+    // A named list takes every input's section, so each writing holds all of them.
+    std::string text = s.list_file_named ? sections->text : std::string();
     add_section(s, *licence, &text);
     written = write_list_file(s.list_file, text);
-    if (written) sections = {std::move(text), s.list_file};
+    if (written && s.list_file_named) sections->text = std::move(text);
   } catch (const std::bad_alloc&) {
     written = false;
   }

@@ -119,15 +119,16 @@ bool writes_list(const RunSettings& s, const LicenceFile& licence) {
 
 // Sorts the entries (unless /NOSORT), writes the module list, then the text to standard
 // output.
-ExitStatus sort_then_stream(const RunSettings& s, LicenceFile* licence) {
+ExitStatus sort_then_stream(const RunSettings& s, LicenceFile* licence, ListSections* sections) {
   if (s.sort_entries) sort_licence(licence);
-  if (writes_list(s, *licence) && !write_module_list(s, licence)) return kOutputFailed;
+  if (writes_list(s, *licence) && !write_module_list(s, licence, sections)) return kOutputFailed;
   return write_stream(s, *licence);
 }
 
 // Sorts the entries (unless /NOSORT), looks at the file to be replaced, writes the module
 // list, then the file.
-ExitStatus sort_then_write_file(const RunSettings& s, LicenceFile* licence) {
+ExitStatus sort_then_write_file(const RunSettings& s, LicenceFile* licence,
+                                ListSections* sections) {
   if (s.sort_entries) sort_licence(licence);
   Target target{};
   bool exists = false;
@@ -135,7 +136,7 @@ ExitStatus sort_then_write_file(const RunSettings& s, LicenceFile* licence) {
   if (status != kGoOn) return status;
   // The list comes first: a list that can't be written stops the run before the
   // licence file is touched.
-  if (writes_list(s, *licence) && !write_module_list(s, licence)) return kOutputFailed;
+  if (writes_list(s, *licence) && !write_module_list(s, licence, sections)) return kOutputFailed;
   Layout layout = single_line(s) ? write_single_line : write_structured;
   status = write_file(s, licence->source, target, exists, layout, *licence);
   if (status != kGoOn) return status;
@@ -154,15 +155,15 @@ ExitStatus check_order(const RunSettings& s, const LicenceFile& licence) {
 
 }  // namespace
 
-ExitStatus write_output(const RunSettings& s, LicenceFile* licence) {
+ExitStatus write_output(const RunSettings& s, LicenceFile* licence, ListSections* sections) {
   switch (s.output_mode) {
     case OutputMode::kCheck:
       return check_order(s, *licence);
     case OutputMode::kStream:
-      return sort_then_stream(s, licence);
+      return sort_then_stream(s, licence, sections);
     case OutputMode::kSingleLine:
     case OutputMode::kRewrite:
-      return sort_then_write_file(s, licence);
+      return sort_then_write_file(s, licence, sections);
   }
   return kSuccess;
 }

@@ -3,11 +3,13 @@
 
 #include "run/exit_status.h"
 #include "run/licence_file.h"
+#include "run/module_list.h"
 #include "run/settings.h"
 
-// Sorts the entries (unless /NOSORT), writes the module list file, then the output in
-// its mode: standard output, the single-line text file, or the rewritten input file,
-// each file after its backup. Returns the exit code: kSuccess, or kOutputFailed,
-// kBackupStays or kBackupFailed after printing why. A check (/CHECK) writes nothing and
-// returns kSuccess, or kNotInOrder after naming the line where the order breaks.
-ExitStatus write_output(const RunSettings& settings, LicenceFile* licence);
+// Sorts the entries (unless /NOSORT), writes the module list file (after the `sections`
+// it took from the inputs before, when it was named), then the output in its mode: standard output,
+// the single-line text file, or the rewritten input file, each file after its backup. Returns the
+// exit code: kSuccess, or kOutputFailed, kBackupStays or kBackupFailed after printing why. A check
+// (/CHECK) writes nothing and returns kSuccess, or kNotInOrder after naming the line where the
+// order breaks.
+ExitStatus write_output(const RunSettings& settings, LicenceFile* licence, ListSections* sections);

@@ -156,18 +156,11 @@ ExitStatus open_input(const RunSettings& s, LicenceFile* licence, FILE** stream)
     return kGoOn;
   }
   InputOpened opened = open_input_file(s.input_file, &licence->source, stream);
-  if (opened == InputOpened::kNotFound) return input_not_found(s.input_file);
+  if (opened == InputOpened::kNotFound) return report_unopened_input(s.input_file, opened);
   if (s.debug) show_trace("Opening file %s\nBackup file  %s\n", s.input_file, s.backup_file);
   if (s.verbose) show_progress(" * Processing %s ...\n", s.input_file);
   if (s.debug) show_trace("DEBUG: Reading from file %s\n", s.input_file);
-  if (opened == InputOpened::kForeignLink) {
-    show_error("Input file %s is reached through a link owned by another user\n", s.input_file);
-    return kInputUnreadable;
-  }
-  if (opened != InputOpened::kOpened) {
-    show_error("Failed to open input file %s\n", s.input_file);
-    return kInputUnreadable;
-  }
+  if (opened != InputOpened::kOpened) return report_unopened_input(s.input_file, opened);
   return kGoOn;
 }
 
@@ -183,6 +176,21 @@ InputResult read_and_group(const RunSettings& s, FILE* stream, LicenceFile* lice
 }
 
 }  // namespace
+
+ExitStatus report_unopened_input(const char* name, InputOpened opened) {
+  switch (opened) {
+    case InputOpened::kNotFound:
+      return input_not_found(name);
+    case InputOpened::kForeignLink:
+      show_error("Input file %s is reached through a link owned by another user\n", name);
+      return kInputUnreadable;
+    case InputOpened::kNotOpened:
+    case InputOpened::kOpened:
+      break;
+  }
+  show_error("Failed to open input file %s\n", name);
+  return kInputUnreadable;
+}
 
 ExitStatus read_licence(const RunSettings& s, LicenceFile* licence) {
   FILE* stream = nullptr;

@@ -1,8 +1,9 @@
 // The second stage of the run: reading the input and grouping it into a LicenceFile.
 #pragma once
 
-#include "run/licence_file.h"
 #include "run/exit_status.h"
+#include "run/input_file.h"
+#include "run/licence_file.h"
 #include "run/settings.h"
 
 // Opens the input file (or takes standard input), reads every line, groups the header
@@ -10,3 +11,7 @@
 // input. Returns kGoOn with `licence` filled, or the exit code (kInputNotFound or
 // kInputUnreadable) after printing why; nothing has been written then.
 ExitStatus read_licence(const RunSettings& settings, LicenceFile* licence);
+
+// The error for an input file at `name` that could not be opened as `opened` says, and
+// its exit code: kInputNotFound, or kInputUnreadable.
+ExitStatus report_unopened_input(const char* name, InputOpened opened);

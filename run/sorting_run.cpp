@@ -4,7 +4,6 @@
 
 #include "console/banner.h"
 #include "console/help_pager.h"
-#include "run/filesystem.h"
 #include "run/input_checks.h"
 #include "run/messages.h"
 #include "run/output.h"
@@ -61,10 +60,6 @@ void trace_settings(const RunSettings& s) {
   show_trace("-----------------------------------\n");
 }
 
-void delete_old_list(const RunSettings& s) {
-  if (s.list_modules_to_file && *s.list_file) delete_file(s.list_file);
-}
-
 // Every input in turn, after all of them were checked. A check goes on past an input out
 // of order, so that every one is named; any other failure ends the run.
 ExitStatus run_inputs(RunSettings s, LicenceFile* licence) {
@@ -75,16 +70,16 @@ ExitStatus run_inputs(RunSettings s, LicenceFile* licence) {
   if (s.debug) show_trace("Checking args\n");
   ExitStatus status = check_every_input(s);
   if (status != kGoOn) return status;
-  // A named list file collects every input's section, so only this run starts it anew.
-  if (s.list_file_named || s.processing_stdin) delete_old_list(s);
+  // A list file is never deleted: each is written whole, in one renaming, and a named
+  // one then holds the sections of every input so far.
+  ListSections sections;
   ExitStatus outcome = kSuccess;
   for (int input = 0; input < input_count(s); input++) {
     if (input > 0) forget_licence(licence);
     choose_input(&s, input);  // its paths were checked to fit
-    if (!s.list_file_named && !s.processing_stdin) delete_old_list(s);
     if (s.debug) trace_settings(s);
     status = read_licence(s, licence);
-    if (status == kGoOn) status = write_output(s, licence);
+    if (status == kGoOn) status = write_output(s, licence, &sections);
     if (status == kNotInOrder)
       outcome = kNotInOrder;
     else if (status != kSuccess)

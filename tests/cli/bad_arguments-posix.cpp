@@ -84,6 +84,24 @@ TEST_F(BadArguments, HugeArgumentsAreRefusedOrIgnored) {
   }
 }
 
+// A list file name of 261 characters, whose first 260 name another file: cut, it would
+// replace that file. It is refused, and nothing is touched.
+TEST_F(BadArguments, AListFileNameOneCharacterTooLongTouchesNothing) {
+  const std::string folder(200, 'f'), name(59, 'n');
+  std::filesystem::create_directory(path(folder));
+  write(folder + "/" + name, "an unrelated file");
+  write("site.lic", kLicence);
+  const std::string list = folder + "/" + name + "x";
+  ASSERT_EQ(261u, list.size());
+  RunResult result = run_bounded({"/Q", "/FILE:" + list, "site.lic"});
+  EXPECT_EQ(2, result.exit_code);
+  EXPECT_EQ(eol("Error: List file " + list + " has a name longer than 260 characters\n"),
+            result.output);
+  EXPECT_EQ("an unrelated file", read(folder + "/" + name));
+  EXPECT_EQ(kLicence, read("site.lic"));
+  EXPECT_EQ((std::vector<std::string>{folder, "site.lic"}), files());
+}
+
 TEST_F(BadArguments, ManyArgumentsAreReadOneByOne) {
   std::vector<std::string> args(20000, "/Q");
   args.push_back("site.lic");

@@ -186,6 +186,9 @@ TEST_F(Habits, ANamedListFileHoldsTheSectionsSoFarWhenALaterFileFails) {
   EXPECT_EQ(kLicence, read("b.lic"));
 }
 
+// Every input is checked before the first is touched: one that is missing or can't be
+// opened, or that collides with another, stops the run with nothing changed. A failure
+// that only writing finds ends the run at that file and leaves the later ones alone.
 TEST_F(Habits, TheFirstFailureEndsTheRunAndLeavesTheLaterFilesAlone) {
   struct Case {
     const char* why;
@@ -193,19 +196,24 @@ TEST_F(Habits, TheFirstFailureEndsTheRunAndLeavesTheLaterFilesAlone) {
     int exit_code;
     bool first_sorted;
   } cases[] = {
-      {"a missing file", {"/Q", "a.lic", "missing.lic", "c.lic"}, 2, true},
-      {"a folder", {"/Q", "a.lic", "folder.lic", "c.lic"}, 3, true},
-      {"a backup in the way", {"/Q", "a.lic", "c.lic", "folder.lic"}, 5, true},
+      {"a missing file", {"/Q", "a.lic", "missing.lic", "c.lic"}, 2, false},
+      {"a folder", {"/Q", "a.lic", "folder.lic", "c.lic"}, 3, false},
+      {"a backup in the way", {"/Q", "a.lic", "c.lic", "later.lic"}, 5, true},
       {"a list file on a later input", {"/Q", "a.lic", "c.lic", "/FILE:c.bak"}, 1, false},
       {"a later input's default list file", {"/Q", "/FILE", "a.lic", "a-list.txt"}, 1, false},
       {"a later input that an earlier run replaces", {"/Q", "a.lic", "a.bak"}, 1, false},
       {"an earlier input that a later run replaces", {"/Q", "/T", "a.txt", "a.lic"}, 1, false},
       {"the same input twice", {"/Q", "a.lic", "./a.lic"}, 1, false},
+      {"two inputs with one backup", {"/Q", "a.lic", "a"}, 1, false},
+      {"two inputs with one text file", {"/Q", "/T", "a.lic", "a.dat"}, 1, false},
+      {"two inputs with one list file", {"/Q", "/FILE", "a.lic", "a.dat"}, 1, false},
+      {"an input that is its own text file", {"/Q", "/T", "c.lic", "a.txt"}, 1, false},
   };
   for (const Case& c : cases) {
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directory(folder_);
-    for (const char* name : {"a.lic", "c.lic", "a.bak", "a.txt", "a-list.txt"}) {
+    for (const char* name :
+         {"a.lic", "c.lic", "a.bak", "a.txt", "a-list.txt", "a", "a.dat", "later.lic"}) {
       write(name, kLicence);
     }
     std::filesystem::create_directory(path("folder.lic"));
@@ -213,10 +221,31 @@ TEST_F(Habits, TheFirstFailureEndsTheRunAndLeavesTheLaterFilesAlone) {
     RunResult result = run(c.args);
     EXPECT_EQ(c.exit_code, result.exit_code) << c.why << "\n" << result.output;
     EXPECT_EQ(c.first_sorted ? kSorted : kLicence, read("a.lic")) << c.why;
-    EXPECT_EQ(kLicence, read("c.lic")) << c.why;
-    EXPECT_EQ(kLicence, read("a.txt")) << c.why;
-    EXPECT_EQ(kLicence, read("a-list.txt")) << c.why;
+    for (const char* name : {"c.lic", "a.txt", "a-list.txt", "a", "a.dat", "a.bak", "later.lic"}) {
+      EXPECT_EQ(kLicence, read(name)) << c.why << ": " << name;
+    }
   }
+}
+
+// The later input is named as the one overwritten, the earlier as the run that would.
+TEST_F(Habits, InputsThatCollideAreNamedInTheRefusal) {
+  write("x.lic", kLicence);
+  write("x", kLicence);
+  write("t.txt", kLicence);
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"/Q", "x.lic", "x"},
+       "Error: Input file " + path("x") + " would be overwritten by the run of " + path("x.lic") +
+           "\n"},
+      {{"/Q", "t.txt", "/T"},
+       "Error: Input file " + path("t.txt") + " would be overwritten by the run of " +
+           path("t.txt") + "\n"},
+  };
+  for (const auto& [args, message] : cases) {
+    RunResult result = run(args);
+    EXPECT_EQ(1, result.exit_code);
+    EXPECT_EQ(eol(message), result.output);
+  }
+  EXPECT_EQ((std::vector<std::string>{"t.txt", "x", "x.lic"}), files());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/cli/cli_harness.h"
+#include "tests/cli/process-posix.h"
 
 namespace fs = std::filesystem;
 
@@ -152,6 +153,23 @@ TEST_F(SafeReplacePosix, TheFileSortedIsTheOneTheSystemOpens) {
     EXPECT_EQ(c.sorted.empty() ? "" : kLicence, read("real/site.bak"));
     EXPECT_TRUE(fs::is_symlink(path("own.lic")));
     EXPECT_TRUE(fs::is_symlink(path("twice.lic")));
+  }
+}
+
+// In stream mode the list file must not be the file that standard input is redirected
+// from, licence lines or not: the header-only file would be replaced by its own list.
+TEST_F(SafeReplacePosix, AListFileOverTheRedirectedInputIsRefused) {
+  const std::string header_only = "HOST h\r\nISV vornale\r\n";
+  for (const std::string& text : {kLicence, header_only}) {
+    write("s.lic", text);
+    std::string file = path("s.lic");
+    RunResult result = run_program_with(vornale_path(), folder_, {"/Q", "/FILE:s.lic"}, "", "",
+                                        [&] { freopen(file.c_str(), "rb", stdin); });
+    EXPECT_EQ(1, result.exit_code);
+    EXPECT_EQ("Error: List file s.lic would overwrite licence text\n", result.errors);
+    EXPECT_EQ("", result.output);
+    EXPECT_EQ(text, read("s.lic"));
+    EXPECT_EQ(std::vector<std::string>{"s.lic"}, files());
   }
 }
 

@@ -110,6 +110,39 @@ TEST_F(SafeReplace, AListFileNamingAnOutputByAnotherNameIsRefused) {
   }
 }
 
+struct ListOverLicenceCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string input;  // standard input
+  std::string list;
+};
+
+// A list file takes the place of whatever is at its name, so it must never be licence
+// text: a file with a LICENSE line, in any letter case, is refused before anything is
+// touched, whether the run reads it or not.
+TEST_F(SafeReplace, AListFileOverLicenceTextIsRefused) {
+  const std::string notes = "notes\r\nlicense vornale ccccc 1.0 permanent\r\n";
+  const ListOverLicenceCase cases[] = {
+      {"the licence piped in, listed over itself", {"/Q", "/FILE:s.lic"}, kLicence, "s.lic"},
+      {"another licence, in file mode", {"/Q", "site.lic", "/FILE:other.lic"}, "", "other.lic"},
+      {"notes with a licence line", {"/Q", "site.lic", "/FILE:notes.txt"}, "", "notes.txt"},
+  };
+  for (const ListOverLicenceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    for (const char* name : {"site.lic", "s.lic", "other.lic"}) write(name, kLicence);
+    write("notes.txt", notes);
+    RunResult result = run(c.args, c.input);
+    EXPECT_EQ(1, result.exit_code);
+    std::string message = eol("Error: List file " + c.list + " would overwrite licence text\n");
+    EXPECT_EQ(message, c.input.empty() ? result.output : result.errors);
+    for (const char* name : {"site.lic", "s.lic", "other.lic"}) EXPECT_EQ(kLicence, read(name));
+    EXPECT_EQ(notes, read("notes.txt"));
+    EXPECT_EQ((std::vector<std::string>{"notes.txt", "other.lic", "s.lic", "site.lic"}), files());
+  }
+}
+
 TEST_F(SafeReplace, AListFileThatCannotBeMadeStopsTheRunBeforeTheLicenceIsTouched) {
   write("site.lic", kLicence);
   for (std::string list : {"missing/list.txt", "folder"}) {

@@ -1,5 +1,6 @@
 // The command line as the built program reads it: switches, file parameters, derived
 // paths and the debug dump.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,7 @@ std::string dump_text(const Dump& d) {
 
 class SettingsCli : public CliTest {
  protected:
-  // The output of a run with /Q /DEBUG added; it stops at the missing input.
+  // The output of a run with /Q /DEBUG added.
   std::string traced(std::vector<std::string> args) {
     args.insert(args.begin(), {"/Q", "/DEBUG"});
     return run(args).output;
@@ -54,7 +55,10 @@ TEST_F(SettingsCli, DerivedPathsReplaceOnlyTheFileNamesExtension) {
       {"a.b.lic", "a.b.lic", "a.b"},          {"data.old/lic", "data.old/lic", "data.old/lic"},
       {"./sub/../lic.lic", "lic.lic", "lic"},
   };
+  std::filesystem::create_directories(path("data.old"));
+  std::filesystem::create_directories(path("sub"));
   for (const Case& c : cases) {
+    write(c.input, "");  // inputs are all checked before the first dump
     Dump d;
     d.args = 1;
     d.input = path(c.input);
@@ -82,6 +86,7 @@ TEST_F(SettingsCli, FileSwitchNamesTheListFile) {
       {{"/FILE"}, "module-list.txt"},
       {{"/FILE:mods.txt"}, "mods.txt"},
   };
+  write("lic.lic", "");
   for (const Case& c : cases) {
     std::string out = traced(c.args);
     EXPECT_TRUE(contains(out, eol("list_file:  \t\t" + c.list + "\n"))) << out;
@@ -198,10 +203,11 @@ TEST_F(SettingsCli, AnEmptyArgumentIsAFileThatIsNotFound) {
   EXPECT_EQ(eol("Error: Input file  not found or can't be opened\n"), result.output);
 }
 
-TEST_F(SettingsCli, ListFileIsDeletedEvenWhenTheInputIsMissing) {
+// A list file is never deleted: it is replaced whole by a run that gets as far as writing it.
+TEST_F(SettingsCli, AFailedRunLeavesTheOldListFileAsItWas) {
   write("lic-list.txt", "old");
   EXPECT_EQ(2, run({"/Q", "lic.lic", "/FILE"}).exit_code);
-  EXPECT_FALSE(exists("lic-list.txt"));
+  EXPECT_EQ("old", read("lic-list.txt"));
 }
 
 }  // namespace

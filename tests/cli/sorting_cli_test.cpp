@@ -94,13 +94,6 @@ TEST_F(SortingCli, TextOutputWithoutAnEarlierTextLeavesTheBackupAlone) {
   EXPECT_EQ("an older backup", read("site.bak"));
 }
 
-TEST_F(SortingCli, AnInputNamedTxtIsReplacedByItsSingleLineForm) {
-  write("site.txt", kUnsorted);
-  EXPECT_EQ(0, run({"/T", "/Q", "site.txt"}).exit_code);
-  EXPECT_EQ(kSingleLine, read("site.txt"));
-  EXPECT_EQ(kUnsorted, read("site.bak"));
-}
-
 TEST_F(SortingCli, StreamModeWritesTheSortedTextToStandardOutput) {
   // /T has no effect on a stream; licence lines end in CR LF on every platform.
   RunResult quiet = run({"/Q", "/T"}, kUnsorted);
@@ -133,8 +126,12 @@ TEST_F(SortingCli, ModuleListCountsEntriesAndSkipsShortKeys) {
   EXPECT_EQ("Sorted module list for input stream:\r\nwid01\r\nzz\r\n3 module(s)\n",
             read("mods.txt"));
 
+  // Without a key no list is written: none is made, and an old one stays as it was.
+  run({"/Q", "/FILE:other.txt"}, crlf({"LICENSE abcd"}));
+  EXPECT_FALSE(exists("other.txt"));
+  std::string old = read("mods.txt");
   run({"/Q", "/FILE:mods.txt"}, crlf({"LICENSE abcd"}));
-  EXPECT_FALSE(exists("mods.txt"));
+  EXPECT_EQ(old, read("mods.txt"));
 }
 
 TEST_F(SortingCli, EntriesSortByTheirWholeTextWithLettersFolded) {
