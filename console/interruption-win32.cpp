@@ -24,8 +24,8 @@ void ready_lock() {
 }
 
 // The file is open while it is written: deleting it marks it, and it goes when the process
-// ends and its handle closes. Returning FALSE lets the next handler, in the end the
-// system's, end the process as it would have.
+// ends and its handle closes. The process then ends as the system's own handler ends it,
+// with the exit code that tells of the break (Wine's handler would give 0).
 BOOL WINAPI on_interruption(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT &&
       event != CTRL_LOGOFF_EVENT && event != CTRL_SHUTDOWN_EVENT) {
@@ -34,7 +34,7 @@ BOOL WINAPI on_interruption(DWORD event) {
   EnterCriticalSection(&lock);
   if (cleanup.restore) cleanup.restore();
   if (cleanup.name[0]) DeleteFileA(cleanup.name);
-  return FALSE;
+  ExitProcess(STATUS_CONTROL_C_EXIT);
 }
 
 }  // namespace
