@@ -18,11 +18,6 @@ bool backup_is_input(const InputFile& input, const char* backup) {
          same_file(stamp.identity, input.stamp.identity) && stamp.identity.links <= 1;
 }
 
-ExitStatus target_changed(const Target& target) {
-  show_error("Input file %s changed while it was sorted\n", target.shown);
-  return kOutputFailed;
-}
-
 bool copy_stream(FILE* to, const void* context) {
   FILE* from = static_cast<FILE*>(const_cast<void*>(context));
   char block[1 << 16];
@@ -54,7 +49,7 @@ ExitStatus add_backup_name(const RunSettings& s, const InputFile& input, const T
   }
   FileStamp now;
   if (!stamp_in(input.folder, target.name, &now) || !same_stamp(now, target.stamp)) {
-    return target_changed(target);
+    return file_changed(target.shown);
   }
   if (!made) {
     show_error("Could not back-up original input file %s\n", target.shown);
@@ -63,7 +58,7 @@ ExitStatus add_backup_name(const RunSettings& s, const InputFile& input, const T
   FileStamp made_stamp;
   bool right = stamp_in(input.folder, backup, &made_stamp) &&
                (linked == Linked::kNoLinks || same_stamp(made_stamp, target.stamp));
-  return right ? kGoOn : target_changed(target);
+  return right ? kGoOn : file_changed(target.shown);
 }
 
 }  // namespace

@@ -53,6 +53,11 @@ ExitStatus input_not_found(const char* name) {
   return kInputNotFound;
 }
 
+ExitStatus file_changed(const char* name) {
+  show_error("Input file %s changed while it was sorted\n", name);
+  return kOutputFailed;
+}
+
 void show_run_banner() {
   // The console's colours belong to standard output; standard error takes the plain row.
   if (messages == stdout) {

@@ -29,5 +29,9 @@ void show_trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Returns kInputNotFound.
 ExitStatus input_not_found(const char* name);
 
+// The error for a file to be replaced that is no longer the file it was when it was read
+// or first looked at. Returns kOutputFailed.
+ExitStatus file_changed(const char* name);
+
 // The banner row: coloured on standard output, plain text on standard error.
 void show_run_banner();

@@ -20,5 +20,4 @@ struct ListSections {
 // the old list or the new one, and a link there is replaced, never followed. Returns
 // false, after printing why, when the list could not be written; the old list is then as
 // it was.
-bool write_module_list(const RunSettings& settings, LicenceFile* licence,
-                       ListSections* sections);
+bool write_module_list(const RunSettings& settings, LicenceFile* licence, ListSections* sections);

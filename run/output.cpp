@@ -66,8 +66,7 @@ ExitStatus look_at_target(const RunSettings& s, const InputFile& input, Target* 
     *target = {input.name, s.input_file, input.stamp};
     FileStamp now;
     if (!stamp_in(input.folder, input.name, &now) || !same_stamp(now, input.stamp)) {
-      show_error("Input file %s changed while it was sorted\n", s.input_file);
-      return kOutputFailed;
+      return file_changed(s.input_file);
     }
   } else {
     *target = {file_name_of(s.text_file), s.text_file, {}};

@@ -75,8 +75,7 @@ ExitStatus replace_file(const Replacement& target, WriteText write, const void* 
       show_error("Failed to write output file %s\n", target.shown);
       break;
     case Replaced::kChanged:
-      show_error("Input file %s changed while it was sorted\n", target.shown);
-      break;
+      return file_changed(target.shown);
   }
   return kOutputFailed;
 }

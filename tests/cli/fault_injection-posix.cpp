@@ -526,9 +526,9 @@ TEST_F(FaultInjection, ABackupCopiedForWantOfLinksIsWholeOrNotThere) {
   }
 }
 
-// The licence swapped for another user's link to root's file after the run looked at it
-// and before it opened it: the run opens the last part of the path without following a
-// link, finds the link, and refuses it, as it would have at the start.
+// The licence swapped for another user's link to root's file after the run checked it
+// and before it opened it to read (its second opening): the run opens the last part of
+// the path without following a link, finds the link, and refuses it, as the check did.
 TEST_F(FaultInjection, ALicenceSwappedForALinkAfterItWasLookedAtIsRefused) {
   if (geteuid() != 0) GTEST_SKIP() << "only root can plant links as another user";
   const uid_t user = 65534;
@@ -542,7 +542,7 @@ TEST_F(FaultInjection, ALicenceSwappedForALinkAfterItWasLookedAtIsRefused) {
   chown(path("site.lic").c_str(), user, user);
 
   pid_t child =
-      start_stopping({"/Q", "site.lic"}, {"VORNALE_FAULT_STOP_BEFORE_OPENING", 1}, {}, "out");
+      start_stopping({"/Q", "site.lic"}, {"VORNALE_FAULT_STOP_BEFORE_OPENING", 2}, {}, "out");
   ASSERT_TRUE(wait_stopped(child));
   std::filesystem::remove(path("site.lic"));
   ASSERT_TRUE(plant_link_as(user, folder_, "site.lic", "root-only/conf"));

@@ -7,8 +7,9 @@
 //   VORNALE_FAULT_READ_ERROR_AFTER=n  reads fail (EIO) once n bytes have been read;
 //   VORNALE_FAULT_STOP_READING_AFTER=n  the process stops itself (SIGSTOP) when n bytes
 //                                     have been read;
-//   VORNALE_FAULT_STOP_BEFORE_OPENING=1  the process stops itself just before it opens
-//                                     the file for reading, after looking at it;
+//   VORNALE_FAULT_STOP_BEFORE_OPENING=n  the process stops itself just before it opens
+//                                     the file for reading the n-th time, after looking
+//                                     at it;
 //   VORNALE_FAULT_DISK_FULL_AFTER=n   writes fail (ENOSPC) once n bytes have been
 //                                     written; the write that reaches n writes what fits;
 //   VORNALE_FAULT_STOP_AFTER=n        the process stops itself (SIGSTOP) when n bytes
@@ -343,9 +344,8 @@ int openat(int folder, const char* name, int flags, ...) {
   bool known = getenv("VORNALE_FAULT_FILE") && full_path_at(folder, name, path, sizeof path);
   bool fault = known && is_fault_file(path, (flags & O_EXCL) != 0);
   bool reading = (flags & O_ACCMODE) == O_RDONLY && !(flags & (O_DIRECTORY | O_PATH));
-  static bool stopped = false;
-  if (fault && reading && !stopped && limit_from("VORNALE_FAULT_STOP_BEFORE_OPENING") == 1) {
-    stopped = true;
+  static long long openings = 0;
+  if (fault && reading && ++openings == limit_from("VORNALE_FAULT_STOP_BEFORE_OPENING")) {
     raise(SIGSTOP);
   }
   int fd = real_openat(folder, name, flags, mode);
