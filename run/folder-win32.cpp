@@ -52,6 +52,16 @@ bool aside_name(const char* from, char* aside) {
   return true;
 }
 
+// The attributes that mark a file for its users (hidden, system, archive, not indexed).
+// ReplaceFile keeps them too, where the system's own does; Wine's does not.
+bool take_attributes(DWORD attributes, HANDLE file) {
+  const DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                      FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  FILE_BASIC_INFO info{};
+  info.FileAttributes = (attributes & kKept) ? attributes & kKept : FILE_ATTRIBUTE_NORMAL;
+  return SetFileInformationByHandle(file, FileBasicInfo, &info, sizeof info) != 0;
+}
+
 // ReplaceFile keeps the replaced file's access control list, attributes and other streams;
 // a plain renaming would give the new file the folder's defaults.
 bool replace_ordinary_file(const char* from, const char* to) {
@@ -198,9 +208,11 @@ bool protect_like(FILE* file, const Folder& folder, const char* model, const Fil
   char model_path[kPathLength + 1];
   FileStamp model_stamp;
   if (!path_in(folder, model, model_path) || !stamp_in(folder, model, &model_stamp)) return false;
-  if (!is_ordinary(GetFileAttributesA(model_path))) return false;
+  DWORD attributes = GetFileAttributesA(model_path);
+  if (!is_ordinary(attributes)) return false;
   if (stamp && !same_file(model_stamp.identity, stamp->identity)) return false;
-  return take_access_control(model_path, reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))));
+  HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+  return take_access_control(model_path, handle) && take_attributes(attributes, handle);
 }
 
 bool close_on_disk(FILE* file) {

@@ -1,0 +1,99 @@
+// Safe replacing where Windows has more to keep: the attributes and the access control
+// list of the file replaced, which a text file made anew takes from the licence.
+#include <windows.h>
+// sddl.h needs windows.h before it.
+#include <sddl.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/cli/cli_harness.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kLicence = "HOST h\r\nLICENSE b x\r\nLICENSE a x\r\n";
+
+using SafeReplaceWin32 = CliTest;
+
+struct KeptCase {
+  std::vector<std::string> args;
+  std::string target;  // the file written
+  std::string model;   // the file it takes its protection from: itself, or the licence
+};
+
+const KeptCase kKeptCases[] = {
+    {{"/Q", "site.lic"}, "site.lic", "site.lic"},
+    {{"/Q", "/T", "site.lic"}, "site.txt", "site.txt"},
+    {{"/Q", "/T", "site.lic"}, "site.txt", "site.lic"},
+};
+
+// The access control list of a file as text, or "" when it can't be read.
+std::string access_control_of(const std::string& path) {
+  DWORD needed = 0;
+  GetFileSecurityA(path.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
+  std::vector<char> descriptor(needed);
+  char* text = nullptr;
+  if (needed == 0 ||
+      !GetFileSecurityA(path.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), needed,
+                        &needed) ||
+      !ConvertSecurityDescriptorToStringSecurityDescriptorA(
+          descriptor.data(), SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr)) {
+    return "";
+  }
+  std::string result = text;
+  LocalFree(text);
+  return result;
+}
+
+bool set_access_control(const std::string& path, const char* sddl) {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &descriptor,
+                                                            nullptr)) {
+    return false;
+  }
+  bool set = SetFileSecurityA(path.c_str(), DACL_SECURITY_INFORMATION, descriptor) != 0;
+  LocalFree(descriptor);
+  return set;
+}
+
+TEST_F(SafeReplaceWin32, TheAttributesOfTheFileReplacedAreKept) {
+  for (const KeptCase& c : kKeptCases) {
+    SCOPED_TRACE(c.target + " like " + c.model);
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    write("site.lic", kLicence);
+    if (c.model == c.target) write(c.target, "old text\r\n");
+    ASSERT_TRUE(
+        SetFileAttributesA(path(c.model).c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    RunResult result = run(c.args);
+    EXPECT_EQ(0, result.exit_code) << result.output;
+    DWORD attributes = GetFileAttributesA(path(c.target).c_str());
+    EXPECT_TRUE(attributes & FILE_ATTRIBUTE_HIDDEN) << attributes;
+  }
+}
+
+// Administrators may do anything, users only read: the list the administrator gave the
+// licence, not the one a new file would take from its folder.
+TEST_F(SafeReplaceWin32, TheAccessControlListOfTheFileReplacedIsKept) {
+  const char kList[] = "D:P(A;;FA;;;BA)(A;;FR;;;BU)";
+  for (const KeptCase& c : kKeptCases) {
+    SCOPED_TRACE(c.target + " like " + c.model);
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    write("site.lic", kLicence);
+    if (c.model == c.target) write(c.target, "old text\r\n");
+    std::string before =
+        set_access_control(path(c.model), kList) ? access_control_of(path(c.model)) : "";
+    if (before.find("(A;;FR;;;BU)") == std::string::npos) {
+      GTEST_SKIP() << "this system keeps no access control list of a file: " << before;
+    }
+    RunResult result = run(c.args);
+    EXPECT_EQ(0, result.exit_code) << result.output;
+    EXPECT_EQ(before, access_control_of(path(c.target)));
+  }
+}
+
+}  // namespace
