@@ -20,13 +20,24 @@ namespace {
 const std::string kLicence = "HOST h\r\nLICENSE b x\r\nLICENSE a x\r\n";
 const std::string kSorted = "HOST h\r\nLICENSE a x\r\nLICENSE b x\r\n";
 
-using SafeReplacePosix = CliTest;
-
 struct KeptCase {
   std::vector<std::string> args;
   std::string target;  // the file written
   std::string model;   // the file it takes its protection from: itself, or the licence
   mode_t mode;
+};
+
+class SafeReplacePosix : public CliTest {
+ protected:
+  // A fresh folder with the licence, and the earlier text file when it is the model, which
+  // gets the case's permission bits.
+  void start(const KeptCase& c) {
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    write("site.lic", kLicence);
+    if (c.model == c.target) write(c.target, "old text\r\n");
+    chmod(path(c.model).c_str(), c.mode);
+  }
 };
 
 // The replacement takes the permission bits of the file it replaces and, where the
@@ -47,12 +58,8 @@ TEST_F(SafeReplacePosix, PermissionsAndOwnerOfTheReplacedFileAreKept) {
   };
   for (const KeptCase& c : cases) {
     SCOPED_TRACE(c.target + " like " + c.model + " " + std::to_string(c.mode));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    write("site.lic", kLicence);
+    start(c);
     bool replaced = c.model == c.target;
-    if (replaced) write(c.target, "old text\r\n");
-    ASSERT_EQ(0, chmod(path(c.model).c_str(), c.mode));
     ASSERT_EQ(0, chown(path(c.model).c_str(), owner, group));
     struct stat before;
     stat(path(c.target).c_str(), &before);
@@ -92,11 +99,7 @@ TEST_F(SafeReplacePosix, AccessControlListAndExtendedAttributesAreKept) {
   };
   for (const KeptCase& c : cases) {
     SCOPED_TRACE(c.target + " like " + c.model);
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    write("site.lic", kLicence);
-    if (c.model == c.target) write(c.target, "old text\r\n");
-    chmod(path(c.model).c_str(), c.mode);
+    start(c);
     std::string list = "setfacl -m u:65534:rw '" + path(c.model) + "' 2>/dev/null";
     if (std::system(list.c_str()) != 0) GTEST_SKIP() << "no access control lists here";
     if (setxattr(path(c.model).c_str(), "user.origin", "vendor", 6, 0) != 0) {

@@ -16,12 +16,21 @@ namespace {
 
 const std::string kLicence = "HOST h\r\nLICENSE b x\r\nLICENSE a x\r\n";
 
-using SafeReplaceWin32 = CliTest;
-
 struct KeptCase {
   std::vector<std::string> args;
   std::string target;  // the file written
   std::string model;   // the file it takes its protection from: itself, or the licence
+};
+
+class SafeReplaceWin32 : public CliTest {
+ protected:
+  // A fresh folder with the licence, and the earlier text file when it is the model.
+  void start(const KeptCase& c) {
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    write("site.lic", kLicence);
+    if (c.model == c.target) write(c.target, "old text\r\n");
+  }
 };
 
 const KeptCase kKeptCases[] = {
@@ -62,10 +71,7 @@ bool set_access_control(const std::string& path, const char* sddl) {
 TEST_F(SafeReplaceWin32, TheAttributesOfTheFileReplacedAreKept) {
   for (const KeptCase& c : kKeptCases) {
     SCOPED_TRACE(c.target + " like " + c.model);
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    write("site.lic", kLicence);
-    if (c.model == c.target) write(c.target, "old text\r\n");
+    start(c);
     ASSERT_TRUE(
         SetFileAttributesA(path(c.model).c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
     RunResult result = run(c.args);
@@ -81,10 +87,7 @@ TEST_F(SafeReplaceWin32, TheAccessControlListOfTheFileReplacedIsKept) {
   const char kList[] = "D:P(A;;FA;;;BA)(A;;FR;;;BU)";
   for (const KeptCase& c : kKeptCases) {
     SCOPED_TRACE(c.target + " like " + c.model);
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    write("site.lic", kLicence);
-    if (c.model == c.target) write(c.target, "old text\r\n");
+    start(c);
     std::string before =
         set_access_control(path(c.model), kList) ? access_control_of(path(c.model)) : "";
     if (before.find("(A;;FR;;;BU)") == std::string::npos) {
