@@ -31,6 +31,15 @@ InputOpened open_input_file(const char* path, InputFile* input, FILE** stream) {
     return InputOpened::kNotOpened;
   }
   input->stamp = stamp_of(info);
+  // A link's target is read, but the name is what the run replaces: the link is the file
+  // looked at again before the renaming.
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+      !stamp_in(input->folder, input->name, &input->stamp)) {
+    fclose(*stream);
+    *stream = nullptr;
+    close_input_file(input);
+    return InputOpened::kNotOpened;
+  }
   return InputOpened::kOpened;
 }
 
