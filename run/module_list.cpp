@@ -21,6 +21,8 @@ void add_section(const RunSettings& s, const LicenceFile& licence, std::string* 
   } else {
     snprintf(line, sizeof line, "Sorted module list for %s:\r\n", s.input_file);
   }
+  // A key holds at most five characters, and its line end two more.
+  text->reserve(text->size() + strlen(line) + licence.module_count * 7 + sizeof line);
   *text += line;
   for (int i = 0; i < licence.module_count; i++) {
     *text += licence.modules[i];
