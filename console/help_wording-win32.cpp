@@ -1,7 +1,10 @@
-// The help text's platform lines for Windows: the command prompt, and Ctrl+Z.
+// The help text's platform lines for Windows: the command prompt, which leaves
+// wildcards to the program (this one takes its arguments as typed), and Ctrl+Z.
 #include "console/help_wording.h"
 
 const char help_mode_line[] = " Windows console mode RLM licence (LIC) text file sorter utility";
+const char help_files_line[] =
+    " Several files may be given; wildcards such as *.lic are not expanded";
 const char help_example_file[] = " Vornale.exe my-rlm-licence.lic /q";
 const char help_example_list[] = " Vornale.exe my-rlm-licence.lic /list /file";
 const char help_example_pipe[] = " type my-rlm-licence.lic | Vornale.exe /q";
