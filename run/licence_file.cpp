@@ -1,6 +1,7 @@
 #include "run/licence_file.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "incw/string_list.h"
 
@@ -53,8 +54,37 @@ void move_text(LicenceFile* licence, char* text, ptrdiff_t distance) {
   }
 }
 
+namespace {
+
+// The size of a block of module keys.
+constexpr size_t kKeyBlockSize = 64 << 10;
+
+// Makes room for `size` more bytes of keys; false when memory ran out.
+bool room_for_key(LicenceFile* licence, size_t size) {
+  if (licence->module_room >= size) return true;
+  char* block = static_cast<char*>(malloc(kKeyBlockSize));
+  if (block == nullptr) return false;
+  memcpy(block, &licence->module_block, sizeof(char*));
+  licence->module_block = block;
+  licence->module_room = kKeyBlockSize - sizeof(char*);
+  return true;
+}
+
+}  // namespace
+
 bool add_module_key(LicenceFile* licence, const char* key) {
-  return append(&licence->modules, &licence->module_count, key);
+  size_t size = strlen(key) + 1;
+  if (static_cast<size_t>(licence->module_count) == licence->module_capacity) {
+    size_t capacity = licence->module_capacity ? licence->module_capacity * 2 : 64;
+    if (capacity > INT32_MAX || !grow(&licence->modules, capacity)) return false;
+    licence->module_capacity = capacity;
+  }
+  if (!room_for_key(licence, size)) return false;
+  char* copy = licence->module_block + kKeyBlockSize - licence->module_room;
+  memcpy(copy, key, size);
+  licence->module_room -= size;
+  licence->modules[licence->module_count++] = copy;
+  return true;
 }
 
 void sort_licence(LicenceFile* licence) {
@@ -74,7 +104,11 @@ void forget_licence(LicenceFile* licence) {
   free_list(&licence->header_lines, licence->header_count);
   free(licence->entries);
   free(licence->entry_lines);
-  free_list(&licence->modules, licence->module_count);
+  free(licence->modules);
+  while (char* block = licence->module_block) {
+    memcpy(&licence->module_block, block, sizeof(char*));
+    free(block);
+  }
   free(licence->text);
   close_input_file(&licence->source);
   *licence = LicenceFile{};

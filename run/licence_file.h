@@ -21,11 +21,16 @@ struct LicenceFile {
   // The input line (counting from 1, empty lines included) of each entry's LICENSE line,
   // kept only when asked for: a check names the line where the order breaks.
   int64_t* entry_lines = nullptr;
-  char** modules = nullptr;  // module keys, collected only for a module list file
+  // Module keys, collected only for a module list file. They lie side by side in blocks
+  // of their own, so that they are kept, sorted and written without a block each.
+  char** modules = nullptr;
   int module_count = 0;
-  int32_t licence_count = 0;  // LICENSE lines read
-  char* text = nullptr;       // the heap block that holds the entries
-  InputFile source;           // the file read, in file mode
+  size_t module_capacity = 0;
+  char* module_block = nullptr;  // the newest block; each begins with the one before
+  size_t module_room = 0;        // bytes still free in it
+  int32_t licence_count = 0;     // LICENSE lines read
+  char* text = nullptr;          // the heap block that holds the entries
+  InputFile source;              // the file read, in file mode
 };
 
 // Every routine that takes memory returns false when there was none; the licence then

@@ -24,7 +24,11 @@ void add_section(const RunSettings& s, const LicenceFile& licence, std::string* 
   // A key holds at most five characters, and its line end two more.
   text->reserve(text->size() + strlen(line) + licence.module_count * 7 + sizeof line);
   *text += line;
+  // The keys lie all over the heap: each is asked for a few keys ahead of its use, so
+  // that their memory comes in several reads at once.
+  constexpr int kAhead = 16;
   for (int i = 0; i < licence.module_count; i++) {
+    if (i + kAhead < licence.module_count) __builtin_prefetch(licence.modules[i + kAhead]);
     *text += licence.modules[i];
     *text += "\r\n";
   }
