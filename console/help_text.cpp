@@ -3,9 +3,18 @@
 #include "console/help_text.h"
 
 #include "console/help_wording.h"
+#include "console/version.h"
+
+namespace {
+
+// Eleven spaces, the name and version, then the notice and its release date.
+const char help_title_line[] =
+    "           Vornale v" VORNALE_VERSION " Copyright Vornale developers 12-Dec-2026";
+
+}  // namespace
 
 const char* const help_text[kHelpLineCount] = {
-    "           Vornale v1.01 Copyright Vornale developers 12-Dec-2026",                // 0
+    help_title_line,                                                                    // 0
     "",                                                                                 // 1
     help_mode_line,                                                                     // 2
     " Please read all of this help screen before using on live data",                   // 3

@@ -7,6 +7,7 @@
 #include <regex>
 #include <string>
 
+#include "console/version.h"
 #include "tests/cli/cli_harness.h"
 
 namespace {
@@ -34,13 +35,14 @@ TEST_P(HelpTextLength, IsExact) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, HelpTextLength,
-                         ::testing::Values(LengthCase{0, 65}, LengthCase{29, 79},
-                                           LengthCase{38, 79}, LengthCase{40, 79},
-                                           LengthCase{61, 68}, LengthCase{62, 61}));
+                         ::testing::Values(LengthCase{0, 61 + strlen(VORNALE_VERSION)},
+                                           LengthCase{29, 79}, LengthCase{38, 79},
+                                           LengthCase{40, 79}, LengthCase{61, 68},
+                                           LengthCase{62, 61}));
 
 TEST(HelpText, TitleLineNamesTheVersionAfterElevenSpaces) {
   std::string title = help_text[0];
-  EXPECT_EQ(title.rfind("           Vornale v1.01 ", 0), 0u);
+  EXPECT_EQ(title.rfind("           Vornale v" VORNALE_VERSION " ", 0), 0u);
   EXPECT_TRUE(std::regex_search(title, std::regex("\\d\\d-[A-Z][a-z][a-z]-\\d{4}$"))) << title;
 }
 
