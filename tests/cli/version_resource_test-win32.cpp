@@ -40,7 +40,7 @@ TEST_F(VersionResource, NamesTheProductItsVersionAndItsMakers) {
   EXPECT_EQ(text("ProductVersion"), VORNALE_VERSION);
   EXPECT_EQ(text("FileVersion"), VORNALE_VERSION);
   EXPECT_EQ(text("OriginalFilename"), "vornale.exe");
-  EXPECT_NE(text("FileDescription").find("RLM licence files"), std::string::npos);
+  EXPECT_NE(text("FileDescription").find("RLM licence file"), std::string::npos);
   EXPECT_EQ(text("CompanyName"), "The Vornale developers");
   EXPECT_EQ(text("LegalCopyright").rfind("Copyright (c) ", 0), 0u) << text("LegalCopyright");
   EXPECT_NE(text("LegalCopyright").find("MIT License"), std::string::npos);
