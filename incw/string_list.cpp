@@ -334,3 +334,12 @@ void sort_line_list(char*** list, int count, int order, int nocase) {
   if (list == nullptr || *list == nullptr || count < 2) return;
   sort_strings(*list, count, SortOrder{kByteOrders[nocase != 0][true], order != 1});
 }
+
+int first_unsorted_line(char** list, int count, int order, int nocase) {
+  if (list == nullptr) return 0;
+  SortOrder sort_order{kByteOrders[nocase != 0][true], order != 1};
+  for (int i = 1; i < count; ++i) {
+    if (sort_order.before(list[i], list[i - 1])) return i;
+  }
+  return 0;
+}

@@ -36,6 +36,12 @@ void sort_list(char*** list, int count, int order, int nocase);
 // line feed compares as a TAB, so the strings sort as their lines each followed by a TAB.
 void sort_line_list(char*** list, int count, int order, int nocase);
 
+// The index of the first of the first `count` strings of a line list that sort_line_list,
+// with the same `order` and `nocase`, would put before the string ahead of it; 0 when
+// they are in order already (strings that compare equal are in order either way). Reads
+// the strings only: nothing is sorted, copied or allocated.
+int first_unsorted_line(char** list, int count, int order, int nocase);
+
 // Where the sorts take their temporary memory: malloc, or what a test puts here (NULL
 // from it takes them to comparing whole strings). The memory is given back with free.
 extern void* (*sort_list_memory)(size_t bytes);

@@ -1,6 +1,7 @@
 // Keeping the file about to be replaced as the backup.
 #pragma once
 
+#include "run/exit_status.h"
 #include "run/settings.h"
 
 // Deletes an old backup_file and gives `target` (the file about to be replaced) the

@@ -6,10 +6,12 @@ enum ExitStatus : int {
   // Not an exit code: a stage returns it when the next stage should go on.
   kGoOn = -1,
   kSuccess = 0,          // "Success"
-  kSyntaxError = 1,      // "Command-line syntax-error": too many file parameters, a bad list file
+  kSyntaxError = 1,      // "Command-line syntax-error": too many file parameters, a bad list file,
+                         // a switch that /CHECK can't be used with
   kInputNotFound = 2,    // "Input file not found", or its paths cannot be held in full
   kInputUnreadable = 3,  // "Failed to open input file": it can't be opened or read, or is no text
   kOutputFailed = 4,     // "Failed to open output file", or writing an output failed
   kBackupStays = 5,      // "Could not remove backup file"
   kBackupFailed = 6,     // "Could not back-up original input file"
+  kNotInOrder = 7,       // "A file is not in order (/CHECK)"
 };

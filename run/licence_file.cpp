@@ -15,22 +15,31 @@ bool append(char*** list, int* count, const char* text) {
   return (*list)[grown - 1] != nullptr;
 }
 
+// Makes `*array` hold `new_capacity` items; false, with it unchanged, when memory ran out.
+template <typename Item>
+bool grow(Item** array, size_t new_capacity) {
+  void* grown = realloc(*array, new_capacity * sizeof(Item));
+  if (grown == nullptr) return false;
+  *array = static_cast<Item*>(grown);
+  return true;
+}
+
 }  // namespace
 
 bool add_header_line(LicenceFile* licence, const char* line) {
   return append(&licence->header_lines, &licence->header_count, line);
 }
 
-bool add_entry(LicenceFile* licence, char* entry) {
+bool add_entry(LicenceFile* licence, char* entry, bool keep_line, int64_t line) {
   // The entries stay in the text, so their array is a plain one and holds no copies.
   if (static_cast<size_t>(licence->entry_count) == licence->entry_capacity) {
     size_t capacity = licence->entry_capacity ? licence->entry_capacity * 2 : 64;
     if (capacity > INT32_MAX) return false;
-    void* grown = realloc(licence->entries, capacity * sizeof(char*));
-    if (grown == nullptr) return false;
-    licence->entries = static_cast<char**>(grown);
+    if (keep_line && !grow(&licence->entry_lines, capacity)) return false;
+    if (!grow(&licence->entries, capacity)) return false;
     licence->entry_capacity = capacity;
   }
+  if (keep_line) licence->entry_lines[licence->entry_count] = line;
   licence->entries[licence->entry_count++] = entry;
   return true;
 }
@@ -52,6 +61,11 @@ void sort_licence(LicenceFile* licence) {
   if (licence->entry_count > 0) sort_line_list(&licence->entries, licence->entry_count, 1, 1);
 }
 
+int64_t first_unsorted_entry_line(const LicenceFile& licence) {
+  int index = first_unsorted_line(licence.entries, licence.entry_count, 1, 1);
+  return index > 0 ? licence.entry_lines[index] : 0;
+}
+
 void sort_module_keys(LicenceFile* licence) {
   sort_list(&licence->modules, licence->module_count, 1, 1);
 }
@@ -59,6 +73,7 @@ void sort_module_keys(LicenceFile* licence) {
 void forget_licence(LicenceFile* licence) {
   free_list(&licence->header_lines, licence->header_count);
   free(licence->entries);
+  free(licence->entry_lines);
   free_list(&licence->modules, licence->module_count);
   free(licence->text);
   *licence = LicenceFile{};

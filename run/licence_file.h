@@ -15,6 +15,9 @@ struct LicenceFile {
   char** entries = nullptr;
   int entry_count = 0;
   size_t entry_capacity = 0;
+  // The input line (counting from 1, empty lines included) of each entry's LICENSE line,
+  // kept only when asked for: a check names the line where the order breaks.
+  int64_t* entry_lines = nullptr;
   char** modules = nullptr;  // module keys, collected only for a module list file
   int module_count = 0;
   int32_t licence_count = 0;  // LICENSE lines read
@@ -27,8 +30,9 @@ struct LicenceFile {
 // Appends a copy of `line` to the header.
 bool add_header_line(LicenceFile* licence, const char* line);
 
-// Appends `entry`, which lies in `text`, to the entries.
-bool add_entry(LicenceFile* licence, char* entry);
+// Appends `entry`, which lies in `text`, to the entries; with `keep_line`, the number of
+// the input line where it starts too.
+bool add_entry(LicenceFile* licence, char* entry, bool keep_line, int64_t line);
 
 // Follows `text` to where it has moved, `distance` bytes from where it was, with the
 // entries in it.
@@ -40,6 +44,10 @@ bool add_module_key(LicenceFile* licence, const char* key);
 // Puts the entries in order: letter case ignored, lines compared as if each were followed
 // by a TAB, entries that compare equal in the order they came.
 void sort_licence(LicenceFile* licence);
+
+// The input line of the first entry that the sort would put before the entry ahead of
+// it, or 0 when the entries are in order. The entries' lines must have been kept.
+int64_t first_unsorted_entry_line(const LicenceFile& licence);
 
 // Puts the module keys in order: letter case ignored, equal keys in the order they came.
 void sort_module_keys(LicenceFile* licence);

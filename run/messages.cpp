@@ -9,6 +9,11 @@ namespace {
 
 FILE* messages = stdout;
 
+void print(FILE* stream, const char* prefix, const char* format, va_list args) {
+  fputs(prefix, stream);
+  vfprintf(stream, format, args);
+}
+
 }  // namespace
 
 void choose_message_stream(bool stream_mode) {
@@ -16,24 +21,30 @@ void choose_message_stream(bool stream_mode) {
 }
 
 void show_error(const char* format, ...) {
-  fputs("Error: ", messages);
   va_list args;
   va_start(args, format);
-  vfprintf(messages, format, args);
+  print(messages, "Error: ", format, args);
   va_end(args);
 }
 
 void show_progress(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  vfprintf(messages, format, args);
+  print(messages, "", format, args);
+  va_end(args);
+}
+
+void show_warning(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  print(stderr, "Warning: ", format, args);
   va_end(args);
 }
 
 void show_trace(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  vfprintf(stdout, format, args);
+  print(stdout, "", format, args);
   va_end(args);
 }
 

@@ -1,8 +1,9 @@
-// What the run tells its user, one helper per kind of message: errors, progress and the
-// /DEBUG trace. Errors and progress go to the message stream: standard error in stream
-// mode, where standard output carries the licence text, and standard output in the file
-// modes. The /DEBUG trace always goes to standard output, as the /LIST keys do (those
-// are licence text, written by the reading itself).
+// What the run tells its user, one helper per kind of message: errors, warnings,
+// progress and findings, and the /DEBUG trace. Errors and progress go to the message
+// stream: standard error in stream mode, where standard output carries the licence
+// text, and standard output in the file modes. Warnings always go to standard error.
+// The /DEBUG trace always goes to standard output, as the /LIST keys do (those are
+// licence text, written by the reading itself).
 #pragma once
 
 #include "run/exit_status.h"
@@ -13,8 +14,13 @@ void choose_message_stream(bool stream_mode);
 // "Error: " and the formatted text on the message stream. The text ends its own line.
 void show_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// The formatted text on the message stream: the " * " lines, the completion line.
+// The formatted text on the message stream: the " * " lines and the completion line
+// (which /Q silences), and what a check found (which it does not).
 void show_progress(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// "Warning: " and the formatted text on standard error, /Q or not: in every mode,
+// standard output may be licence text for a script.
+void show_warning(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The formatted text on standard output.
 void show_trace(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "run/licence_file.h"
+#include "run/exit_status.h"
 #include "run/settings.h"
 
 // Writes `length` bytes of `data` to the file at `path`, emptying it first when

@@ -78,16 +78,40 @@ ExitStatus rewrite_input(const RunSettings& s, const LicenceFile& licence) {
   return kSuccess;
 }
 
-}  // namespace
+using Writer = ExitStatus (*)(const RunSettings&, const LicenceFile&);
 
-ExitStatus write_output(const RunSettings& s, LicenceFile* licence) {
+// Sorts the entries (unless /NOSORT) and writes the module list, then the output.
+ExitStatus sort_then_write(const RunSettings& s, LicenceFile* licence, Writer write) {
   if (s.sort_entries) sort_licence(licence);
   // The list comes first: a list that can't be written stops the run before the
   // licence file is touched.
   if (s.list_modules_to_file && licence->module_count > 0 && !write_module_list(s, licence)) {
     return kOutputFailed;
   }
-  if (s.processing_stdin) return write_stream(s, *licence);
-  if (s.text_output) return write_single_line_file(s, *licence);
-  return rewrite_input(s, *licence);
+  return write(s, *licence);
+}
+
+// Tells where the order breaks; nothing is sorted or written.
+ExitStatus check_order(const RunSettings& s, const LicenceFile& licence) {
+  int64_t line = first_unsorted_entry_line(licence);
+  if (line == 0) return kSuccess;
+  const char* name = s.processing_stdin ? "stdin" : s.input_param;
+  show_progress("%s: not in order at line %lli\n", name, static_cast<long long>(line));
+  return kNotInOrder;
+}
+
+}  // namespace
+
+ExitStatus write_output(const RunSettings& s, LicenceFile* licence) {
+  switch (s.output_mode) {
+    case OutputMode::kCheck:
+      return check_order(s, *licence);
+    case OutputMode::kStream:
+      return sort_then_write(s, licence, write_stream);
+    case OutputMode::kSingleLine:
+      return sort_then_write(s, licence, write_single_line_file);
+    case OutputMode::kRewrite:
+      return sort_then_write(s, licence, rewrite_input);
+  }
+  return kSuccess;
 }

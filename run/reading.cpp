@@ -27,8 +27,10 @@ struct Reading {
   const RunSettings& settings;
   LicenceFile* licence;
   WholeInput input;
-  char* write = nullptr;  // where the next byte of text goes
-  char* entry = nullptr;  // the start of the open entry, null while none is open
+  char* write = nullptr;   // where the next byte of text goes
+  char* entry = nullptr;   // the start of the open entry, null while none is open
+  int64_t line = 0;        // the number of the line being read, counting from 1
+  int64_t entry_line = 0;  // the line where the open entry starts
 };
 
 const char* input_name(const RunSettings& s) {
@@ -66,7 +68,8 @@ bool close_entry(Reading& r) {
   *r.write++ = '\0';
   char* entry = r.entry;
   r.entry = nullptr;
-  return add_entry(r.licence, entry);
+  bool keep_line = r.settings.output_mode == OutputMode::kCheck;
+  return add_entry(r.licence, entry, keep_line, r.entry_line);
 }
 
 // A LICENSE line opens an entry and every line after it joins that entry; the lines
@@ -77,6 +80,7 @@ bool take_line(Reading& r, const char* line, size_t length) {
     if (!take_module_key(r, line, length) || !close_entry(r)) return false;
     r.licence->licence_count++;
     r.entry = r.write;
+    r.entry_line = r.line;
   }
   char* copy = static_cast<char*>(memmove(r.write, line, length));
   if (r.entry == nullptr) {
@@ -125,6 +129,7 @@ bool group_lines(Reading& r) {
   const char* line;
   size_t length;
   while (lines.next(&line, &length)) {
+    r.line++;
     if (length == 0) continue;
     if (!keep_writing_behind(r, lines, &line, length) || !take_line(r, line, length)) return false;
   }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "run/licence_file.h"
+#include "run/exit_status.h"
 #include "run/settings.h"
 
 // Opens the input file (or takes standard input), reads every line, groups the header

@@ -1,42 +1,77 @@
-// What the command line decides, fixed before any input is read.
+// What the command line decides, fixed before any input is read: the run's plan. Reading
+// the command line only decides; the run carries the plan out and says what it found.
 #pragma once
 
-#include <cstdint>
-
-#include "run/exit_status.h"
 #include "run/paths.h"
 
 constexpr int kMaxFileParams = 30;
 
+// What the run does.
+enum class Action {
+  kRun,          // read each input and write it in `output_mode`
+  kShowHelp,     // /?, /H or --help
+  kShowVersion,  // --version, wherever it stands
+  kRefuse,       // the command line can't be carried out: see `refusal`
+};
+
+// What becomes of each input once it is read.
+enum class OutputMode {
+  kStream,      // standard input sorted to standard output
+  kSingleLine,  // /T: each entry as one line of the text file beside the input
+  kRewrite,     // the input file rewritten, sorted
+  kCheck,       // /CHECK: the order tested, nothing written
+};
+
+// Why the command line can't be carried out.
+enum class Refusal {
+  kNone,
+  kTooManyParameters,    // a 31st file parameter
+  kCheckWithSwitch,      // /CHECK beside a switch that writes or keeps the input order
+  kListFileNameTooLong,  // a /FILE name longer than kPathLength
+};
+
 struct RunSettings {
-  int16_t debug = 0;
-  int16_t verbose = 1;
-  int16_t text_output = 0;
-  int16_t sort_entries = 1;
-  int16_t list_modules = 0;
-  int16_t list_modules_to_file = 0;
-  int16_t processing_stdin = 0;
-  int16_t list_file_named = 0;  // /FILE gave a name: one list file for every input
-  int16_t args = 0;
+  Action action = Action::kRun;
+  OutputMode output_mode = OutputMode::kRewrite;
+  Refusal refusal = Refusal::kNone;   // why, with kRefuse
+  const char* refused_arg = nullptr;  // the argument refused, as typed
+
+  bool debug = false;
+  bool verbose = true;
+  bool text_output = false;
+  bool sort_entries = true;
+  bool list_modules = false;
+  bool list_modules_to_file = false;
+  bool processing_stdin = false;
+  bool list_file_named = false;  // /FILE gave a name: one list file for every input
+
+  // The arguments looked at (argv[1] on), as the /DEBUG trace names them: every one,
+  // or those up to the one that decided the action.
+  int examined_args = 0;
+
+  int args = 0;
   const char* file_params[kMaxFileParams] = {};
+  const char* input_param = nullptr;  // the input as typed; null for standard input
   char input_file[kPathLength + 1] = {};
   char backup_file[kPathLength + 1] = {};
   char text_file[kPathLength + 1] = {};
   char list_file[kPathLength + 1] = {};
 };
 
-// The first stage of the run: prints the version and stops on --version; reads the
-// arguments (argv[1] on; a leading '-' in them is turned into '/'), shows the help and
-// ends the process on /?, /H or --help, prints the banner, chooses the mode, derives and
-// checks the paths of every input before any file is touched and deletes an old list
-// file named with /FILE. Returns kGoOn, or the exit code when the run must stop.
-ExitStatus read_settings(int argc, char** argv, RunSettings* settings);
+// Reads the arguments (argv[1] on; they are not changed) into a plan. A leading '-' of
+// an argument counts as '/'. Prints, deletes and ends nothing. The input paths stay empty
+// until choose_input fills them.
+RunSettings read_settings(int argc, const char* const* argv);
 
-// How many inputs the run sorts, each in a run of its own: one per file parameter, or
+// True when `arg` is a switch that the run does not know and ignores: neither a file
+// parameter nor a switch of its own (/TAB and /DEBUG, in any form, are its own).
+bool is_unknown_switch(const char* arg);
+
+// How many inputs the run reads, each in a run of its own: one per file parameter, or
 // standard input.
 int input_count(const RunSettings& settings);
 
-// Readies the settings for input number `index`: its paths, its default list file
-// deleted, and the debug dump. Returns kGoOn, or the exit code when its paths cannot be
-// held in full.
-ExitStatus choose_input(RunSettings* settings, int index);
+// Derives the paths of input number `index` into `settings`: its full path, backup,
+// text and (unless /FILE named one) list file. False, with the paths empty or cut, when
+// they cannot be held in full, since cut paths would name other files.
+bool choose_input(RunSettings* settings, int index);

@@ -1,19 +1,115 @@
 #include "run/sorting_run.h"
 
+#include <cstdio>
+
+#include "console/banner.h"
+#include "console/help_pager.h"
+#include "run/filesystem.h"
+#include "run/input_checks.h"
+#include "run/messages.h"
 #include "run/output.h"
 #include "run/reading.h"
 #include "run/settings.h"
 
-ExitStatus sorting_run(int argc, char** argv, LicenceFile* licence) {
-  RunSettings settings;
-  ExitStatus status = read_settings(argc, argv, &settings);
-  if (status != kGoOn) return status;
-  for (int input = 0; input < input_count(settings); input++) {
-    if (input > 0) forget_licence(licence);
-    status = choose_input(&settings, input);
-    if (status == kGoOn) status = read_licence(settings, licence);
-    if (status == kGoOn) status = write_output(settings, licence);
-    if (status != kSuccess) return status;
+namespace {
+
+const char kHint[] = ": use Vornale /? for help and information";
+
+// The arguments that were looked at: each in the /DEBUG trace (a leading '-' shown as
+// the '/' it stands for), and each unknown switch named, since it is ignored.
+void report_arguments(const RunSettings& s, const char* const* argv) {
+  for (int i = 1; i <= s.examined_args; i++) {
+    const char* arg = argv[i];
+    bool dash = arg[0] == '-';
+    if (s.debug) show_trace("Checking argv[%i]=(%s%s)\n", i, dash ? "/" : "", arg + dash);
+    if (is_unknown_switch(arg)) show_warning("Unknown switch %s ignored\n", arg);
   }
-  return kSuccess;
+}
+
+ExitStatus refuse(const RunSettings& s) {
+  switch (s.refusal) {
+    case Refusal::kTooManyParameters:
+      show_error("Too many parameters%s\n", kHint);
+      return kSyntaxError;
+    case Refusal::kCheckWithSwitch:
+      show_error("/CHECK can't be used with %s\n", s.refused_arg);
+      return kSyntaxError;
+    case Refusal::kListFileNameTooLong:
+      show_error("List file %s has a name longer than %i characters\n", s.refused_arg + 6,
+                 kPathLength);
+      return kInputNotFound;
+    case Refusal::kNone:
+      break;
+  }
+  return kSyntaxError;
+}
+
+const char* true_or_false(bool flag) {
+  return flag ? "True" : "False";
+}
+
+void trace_settings(const RunSettings& s) {
+  show_trace("\nDEBUG\n-----------------------------------\n");
+  show_trace("args:\t\t\t%i\n", s.args);
+  show_trace("input_file: \t\t%s\n", s.input_file);
+  show_trace("backup_file:\t\t%s\n", s.backup_file);
+  show_trace("text_file:  \t\t%s\n", s.text_file);
+  show_trace("list_file:  \t\t%s\n", s.list_file);
+  show_trace("list_modules:\t\t%s\n", true_or_false(s.list_modules));
+  show_trace("list_modules_to_file:\t%s\n", true_or_false(s.list_modules_to_file));
+  show_trace("processing stdin:\t%s\n", true_or_false(s.processing_stdin));
+  show_trace("-----------------------------------\n");
+}
+
+void delete_old_list(const RunSettings& s) {
+  if (s.list_modules_to_file && *s.list_file) delete_file(s.list_file);
+}
+
+// Every input in turn, after all of them were checked. A check goes on past an input out
+// of order, so that every one is named; any other failure ends the run.
+ExitStatus run_inputs(RunSettings s, LicenceFile* licence) {
+  if (s.verbose) {
+    show_run_banner();
+    show_progress(" * Sorting RLM licence%s\n", kHint);
+  }
+  if (s.debug) show_trace("Checking args\n");
+  ExitStatus status = check_every_input(s);
+  if (status != kGoOn) return status;
+  // A named list file collects every input's section, so only this run starts it anew.
+  if (s.list_file_named || s.processing_stdin) delete_old_list(s);
+  ExitStatus outcome = kSuccess;
+  for (int input = 0; input < input_count(s); input++) {
+    if (input > 0) forget_licence(licence);
+    choose_input(&s, input);  // its paths were checked to fit
+    if (!s.list_file_named && !s.processing_stdin) delete_old_list(s);
+    if (s.debug) trace_settings(s);
+    status = read_licence(s, licence);
+    if (status == kGoOn) status = write_output(s, licence);
+    if (status == kNotInOrder)
+      outcome = kNotInOrder;
+    else if (status != kSuccess)
+      return status;
+  }
+  return outcome;
+}
+
+}  // namespace
+
+ExitStatus sorting_run(int argc, const char* const* argv, LicenceFile* licence) {
+  const RunSettings settings = read_settings(argc, argv);
+  choose_message_stream(settings.processing_stdin);
+  report_arguments(settings, argv);
+  switch (settings.action) {
+    case Action::kShowVersion:
+      printf("%s\n", version_line);
+      return kSuccess;
+    case Action::kShowHelp:
+      page_help(0x40, 7, 0, 1);
+      return kSuccess;
+    case Action::kRefuse:
+      return refuse(settings);
+    case Action::kRun:
+      break;
+  }
+  return run_inputs(settings, licence);
 }

@@ -54,16 +54,23 @@ TEST_F(BadArguments, HugeArgumentsAreRefusedOrIgnored) {
        "Error: Input file /" + huge_name + " not found or can't be opened\n",
        ""},
       {"a huge switch", {"/Q", "-" + huge_name, "site.lic"}, 0, "", "site.lic"},
-      // The name is cut to 260 characters, more than a file name may hold here; no entry
-      // has a module key, so no list file is wanted.
-      {"a huge list file name", {"/Q", "/FILE:" + huge_name, "site.lic"}, 0, "", "site.lic"},
+      // Cut to 260 characters the name would name another file: it is refused.
+      {"a huge list file name",
+       {"/Q", "/FILE:" + huge_name, "site.lic"},
+       2,
+       "Error: List file " + huge_name + " has a name longer than 260 characters\n",
+       ""},
       // Without the ':' it is an absolute path, not the switch.
       {"a huge /FILE word",
        {"/Q", "/FILE" + huge_name, "site.lic"},
        2,
        "Error: Input file /FILE" + huge_name + " not found or can't be opened\n",
        ""},
-      {"a huge -FILE word", {"/Q", "-FILE" + huge_name, "site.lic"}, 0, "", "site.lic"},
+      {"a huge -FILE word",
+       {"/Q", "-FILE" + huge_name, "site.lic"},
+       2,
+       "Error: List file " + huge_name.substr(1) + " has a name longer than 260 characters\n",
+       ""},
   };
   for (const HugeCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -99,12 +99,12 @@ TEST_F(SafeReplacePosix, TheFileSortedIsTheOneTheSystemOpens) {
 }
 
 // Typed with '/', an absolute path that begins like the switch is a path: only /FILE
-// alone or /FILE: with a name is the switch. The file its tail would have named as a
-// list file survives, and standard input is not read.
+// alone or /FILE: (with a name or without) is the switch. The file its tail would have
+// named as a list file survives, and standard input is not read.
 TEST_F(SafeReplacePosix, AnAbsolutePathBeginningLikeTheFileSwitchIsAPath) {
   write("sentinel", "keep");
   const std::string args[] = {"/files" + path("sentinel"), "/FILEs" + path("sentinel"),
-                              "/file=" + path("sentinel"), "/FILE:"};
+                              "/file=" + path("sentinel")};
   for (const std::string& arg : args) {
     SCOPED_TRACE(arg);
     RunResult result = run({"/Q", arg}, "HOST from standard input\n");

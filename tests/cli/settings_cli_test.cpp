@@ -71,6 +71,8 @@ TEST_F(SettingsCli, FileSwitchNamesTheListFile) {
     std::string list;
   } cases[] = {
       {{"lic.lic", "/FILE"}, path("lic-list.txt")},
+      {{"lic.lic", "/FILE:"}, path("lic-list.txt")},
+      {{"/FILE:"}, "module-list.txt"},
       {{"lic.lic", "-file:"}, path("lic-list.txt")},
       {{"lic.lic", "-FILES"}, path("lic-list.txt")},
       {{"lic.lic", "/FILE:mods.txt"}, "mods.txt"},
@@ -126,19 +128,26 @@ TEST_F(SettingsCli, ThirtyFileParametersAreAcceptedAndTheThirtyFirstRefused) {
             refused.output);
 }
 
-TEST_F(SettingsCli, UnknownSwitchesAreIgnored) {
+// Unknown switches are ignored, as scripts may rely on, but each is named on standard
+// error as typed, /Q or not. /TAB and -DEBUG are the program's own and pass in silence.
+TEST_F(SettingsCli, UnknownSwitchesAreIgnoredAndNamed) {
   // -TEXT is not /T, and -t.lic typed with a dash stays a switch, so standard input is read.
-  RunResult result = run({"/Q", "-TEXT", "-t.lic", "/TAB"}, "HOST x\n");
+  RunResult result = run({"/Q", "-TEXT", "-t.lic", "/TAB", "-DEBUG", "--nope"}, "HOST x\n");
   EXPECT_EQ(0, result.exit_code);
   EXPECT_EQ("HOST x\r\n", result.output);
+  EXPECT_EQ(eol("Warning: Unknown switch -TEXT ignored\nWarning: Unknown switch -t.lic ignored\n"
+                "Warning: Unknown switch --nope ignored\n"),
+            result.errors);
 
   // Typed with '/', an unknown word is a switch only where '/' cannot start a path.
-  result = run({"/Q", "/TEXT"}, "HOST x\n");
+  result = run({"/Q", "/nosrot"}, "HOST x\n");
   if (kWindows) {
     EXPECT_EQ("HOST x\r\n", result.output);
+    EXPECT_EQ(eol("Warning: Unknown switch /nosrot ignored\n"), result.errors);
   } else {
     EXPECT_EQ(2, result.exit_code);
-    EXPECT_EQ(eol("Error: Input file /TEXT not found or can't be opened\n"), result.output);
+    EXPECT_EQ(eol("Error: Input file /nosrot not found or can't be opened\n"), result.output);
+    EXPECT_EQ("", result.errors);
   }
 }
 
