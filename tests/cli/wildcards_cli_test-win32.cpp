@@ -95,9 +95,13 @@ TEST_F(Wildcards, NameTheFilesThatMatchAndOnlyThose) {
       }
       bool sorted = std::find(c.sorted.begin(), c.sorted.end(), name) != c.sorted.end();
       EXPECT_EQ(sorted ? kSorted : kUnsorted, read(name)) << name;
-      if (sorted) EXPECT_EQ(kUnsorted, read(fs::path(name).replace_extension(".bak").string()));
+      if (sorted) {
+        EXPECT_EQ(kUnsorted, read(fs::path(name).replace_extension(".bak").string()));
+      }
     }
-    if (c.exit_code == 1) EXPECT_EQ(3u, files().size());
+    if (c.exit_code == 1) {
+      EXPECT_EQ(3u, files().size());
+    }
   }
 }
 
@@ -121,13 +125,13 @@ TEST_F(Wildcards, AnUnmatchedPatternIsReportedAsTyped) {
 
 TEST_F(Wildcards, MoreThanThirtyFilesAreRefusedAsMoreParametersWouldBe) {
   std::vector<std::string> names;
-  for (int i = 0; i < 31; i++) names.push_back("f" + std::to_string(i) + ".lic");
+  for (int i = 0; i < 31; i++) names.push_back(std::to_string(100 + i) + ".lic");
   make(names);
   RunResult result = in_cmd({"*.lic", "/Q"});
   EXPECT_EQ(1, result.exit_code);
   EXPECT_NE(std::string::npos, result.output.find("Too many parameters")) << result.output;
   EXPECT_EQ(31u, files().size());
-  EXPECT_EQ(kUnsorted, read("f0.lic"));
+  EXPECT_EQ(kUnsorted, read("100.lic"));
 }
 
 }  // namespace
