@@ -119,10 +119,6 @@ void set_console_title() {
   platform_clear_icons(title);
 }
 
-void set_output_raw(bool raw) {
-  platform_raw_output(raw);
-}
-
 void console_printf(const char* format, ...) {
   va_list args;
   va_start(args, format);

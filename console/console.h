@@ -69,10 +69,6 @@ void pad_line(int fill);
 // Sets the console window's title to "Vornale" and removes the window's icons.
 void set_console_title();
 
-// Raw bytes on standard output (true) or the platform's text mode (false), so that text
-// with its own CR LF line ends reaches a file unchanged.
-void set_output_raw(bool raw);
-
 // printf and putchar onto standard output, in order with the program's other output.
 void console_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void console_putchar(int c);

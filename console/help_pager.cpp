@@ -1,5 +1,5 @@
-// The help pager: the help text in passes of pages, with a More prompt after each page
-// and an end prompt after each pass.
+// The help pager: a text in passes of pages, with a More prompt after each page and an
+// end prompt after each pass.
 #include "console/help_pager.h"
 
 #include <algorithm>
@@ -8,7 +8,6 @@
 
 #include "console/colours.h"
 #include "console/console.h"
-#include "console/help_text.h"
 #include "console/key_codes.h"
 
 namespace {
@@ -61,6 +60,8 @@ Move read_move(std::span<const KeyRow> rows, Move otherwise, int first) {
 }
 
 struct Pager {
+  HelpLines text;
+  int line_count;
   int title_attr;
   int normal_attr;  // the caller's normal colours
   int paged;
@@ -68,34 +69,33 @@ struct Pager {
 };
 
 // P for the window as it is now: two rows less than its height, at most the whole text.
-int page_size() {
+int page_size(int line_count) {
   int rows = console_height() - 2;
-  return rows < kHelpLineCount ? rows : kHelpLineCount;
+  return rows < line_count ? rows : line_count;
 }
 
-// The first line of the last page: kHelpLineCount when the text fills whole pages.
-int last_page_start(int page) {
-  return kHelpLineCount - kHelpLineCount % page;
+// The first line of the last page: the line count when the text fills whole pages.
+int last_page_start(const Pager& pager) {
+  return pager.line_count - pager.line_count % pager.page;
 }
 
 void print_line(const Pager& pager, int i) {
   if (i != 0) {
-    console_printf("%s\r\n", help_text[i]);
+    console_printf("%s\r\n", pager.text[i]);
     return;
   }
   // A title colour with a bright background keeps its own foreground.
   bool keeps_foreground = (pager.title_attr & colour::kBackgroundIntensity) != 0;
   set_text_attr(keeps_foreground ? pager.title_attr : pager.title_attr | colour::kBrightWhite);
-  console_printf("%-79s", help_text[0]);
+  console_printf("%-79s", pager.text[0]);
   set_text_attr(colour::kNormalText);
   console_printf("\n");
 }
 
-// Each line carries its own CR LF, which a text-mode stream would turn into CR CR LF.
-void print_plain() {
-  set_output_raw(true);
-  for (int i = 0; i < kHelpLineCount; i++) console_printf("%s\r\n", help_text[i]);
-  set_output_raw(false);
+// Each line ends as the platform's messages do: the text-mode stream makes the LF a
+// CR LF where that is the platform's line end.
+void print_plain(HelpLines text) {
+  for (const char* line : text) console_printf("%s\n", line);
 }
 
 // Esc: blanks the prompt's row, leaving the text above it on the screen.
@@ -122,7 +122,7 @@ int more_prompt(const Pager& pager, int i) {
     case Move::kPageBack:
       return std::max(i - 2 * pager.page + 1, 0);
     case Move::kToLastPage:
-      return last_page_start(pager.page);
+      return last_page_start(pager);
     default:
       return i + 1;
   }
@@ -140,7 +140,7 @@ int end_prompt(const Pager& pager, int start) {
     case Move::kToTop:
       return 0;
     case Move::kPageBack:
-      return std::max(last_page_start(pager.page) - pager.page, 0);
+      return std::max(last_page_start(pager) - pager.page, 0);
     default:
       return start;
   }
@@ -149,10 +149,10 @@ int end_prompt(const Pager& pager, int start) {
 // Prints the lines from `start` to the end of the text, with the More prompt after each
 // full page. Returns false when the reader quit.
 bool show_pass(Pager* pager, int start) {
-  for (int i = start; i < kHelpLineCount; i++) {
+  for (int i = start; i < pager->line_count; i++) {
     // Read before every line, so a resized window counts from the next line on; one
     // shrunk below three rows pages line by line.
-    pager->page = std::max(page_size(), 1);
+    pager->page = std::max(page_size(pager->line_count), 1);
     print_line(*pager, i);
     if (pager->paged && i >= 1 && (i + 1) % pager->page == 0) {
       int next = more_prompt(*pager, i);
@@ -165,12 +165,13 @@ bool show_pass(Pager* pager, int start) {
 
 }  // namespace
 
-void page_help(int title_attr, int normal_fg, int normal_bg, int paged) {
-  if (page_size() < 1 || (paged && !keyboard_ready())) {
-    print_plain();
+void page_help(HelpLines text, int title_attr, int normal_fg, int normal_bg, int paged) {
+  int line_count = static_cast<int>(text.size());
+  if (page_size(line_count) < 1 || (paged && !keyboard_ready())) {
+    print_plain(text);
     return;
   }
-  Pager pager{title_attr, normal_fg | normal_bg, paged, 1};
+  Pager pager{text, line_count, title_attr, normal_fg | normal_bg, paged, 1};
   set_text_attr(colour::kNormalText);
   clear_screen();
   int start = 0;
@@ -186,7 +187,7 @@ void page_help(int title_attr, int normal_fg, int normal_bg, int paged) {
   }
 }
 
-void show_help(int title_attr, int normal_fg, int normal_bg, int paged) {
-  page_help(title_attr, normal_fg, normal_bg, paged);
+void show_help(HelpLines text, int title_attr, int normal_fg, int normal_bg, int paged) {
+  page_help(text, title_attr, normal_fg, normal_bg, paged);
   exit(0);
 }

@@ -1,12 +1,20 @@
 // The paged help screen of /? and /H.
 #pragma once
 
-// Shows the help text, paged with More prompts when `paged` is non-zero, and ends the
-// process with exit code 0. Never returns.
-[[noreturn]] void show_help(int title_attr, int normal_fg, int normal_bg, int paged);
+#include <span>
 
-// Shows the help text as show_help does and returns where show_help ends the process:
-// after Esc at a prompt, or after the text when not paged. When standard output is no
-// console, the window is under three rows high, or (paged) no keyboard can be read, the
-// text is printed once, plainly: no colours, no clearing, no prompts.
-void page_help(int title_attr, int normal_fg, int normal_bg, int paged);
+// The lines a pager shows, in display order: line 0 is the title, shown as a colour bar.
+// Each line fits in 79 columns; the program passes help_text.
+using HelpLines = std::span<const char* const>;
+
+// Shows `text`, paged with More prompts when `paged` is non-zero, and ends the process
+// with exit code 0. Never returns.
+[[noreturn]] void show_help(HelpLines text, int title_attr, int normal_fg, int normal_bg,
+                            int paged);
+
+// Shows `text` as show_help does and returns where show_help ends the process: after Esc
+// at a prompt, or after the text when not paged. When standard output is no console, the
+// window is under three rows high, or (paged) no keyboard can be read, the text is
+// printed once, plainly: no colours, no clearing, no prompts, each line ended by the
+// platform's line end.
+void page_help(HelpLines text, int title_attr, int normal_fg, int normal_bg, int paged);

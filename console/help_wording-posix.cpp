@@ -1,4 +1,5 @@
-// The help text's platform lines for Linux and macOS: the shell, and Ctrl+D.
+// The help text's platform lines for Linux and macOS: the shell, which expands
+// wildcards, and Ctrl+D.
 #include "console/help_wording.h"
 
 const char help_mode_line[] = " Console mode RLM licence (LIC) text file sorter utility";

@@ -1,4 +1,5 @@
-// The help text's platform lines for Windows: the command prompt, and Ctrl+Z.
+// The help text's platform lines for Windows: the command prompt, which leaves
+// wildcards to the program (this one takes its arguments as typed), and Ctrl+Z.
 #include "console/help_wording.h"
 
 const char help_mode_line[] = " Windows console mode RLM licence (LIC) text file sorter utility";

@@ -171,11 +171,6 @@ void platform_write_output(const char* bytes, size_t count) {
   if (output_is_terminal()) fflush(stdout);
 }
 
-// Standard output has no text mode here.
-void platform_raw_output(bool) {
-  fflush(stdout);
-}
-
 void platform_sleep(int milliseconds) {
   timespec pause{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
   while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {

@@ -1,8 +1,6 @@
 // The console primitives on the Windows console API; keys from its input records, direct
 // console output through the runtime's conio.
 #include <conio.h>
-#include <fcntl.h>
-#include <io.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -161,11 +159,6 @@ void platform_write_output(const char* bytes, size_t count) {
   fwrite(bytes, 1, count, stdout);
   // On the console each write is on the screen before the next attribute or cursor call.
   fflush(stdout);
-}
-
-void platform_raw_output(bool raw) {
-  fflush(stdout);
-  _setmode(_fileno(stdout), raw ? _O_BINARY : _O_TEXT);
 }
 
 void platform_sleep(int milliseconds) {

@@ -71,9 +71,5 @@ void platform_console_print(const char* text);
 // it. When standard output is a console or terminal they are on the screen on return.
 void platform_write_output(const char* bytes, size_t count);
 
-// Switches standard output between the platform's text mode and raw bytes, after
-// flushing it: text that carries its own CR LF line ends must reach a file unchanged.
-void platform_raw_output(bool raw);
-
 // Pauses for `milliseconds`.
 void platform_sleep(int milliseconds);

@@ -6,6 +6,7 @@
 
 #include "console/banner.h"
 #include "console/help_pager.h"
+#include "console/help_text.h"
 #include "run/filesystem.h"
 #include "run/input_checks.h"
 #include "run/messages.h"
@@ -110,7 +111,7 @@ ExitStatus sorting_run(int argc, const char* const* argv, LicenceFile* licence) 
       printf("%s\n", version_line);
       return kSuccess;
     case Action::kShowHelp:
-      page_help(0x40, 7, 0, 1);
+      page_help(help_text, 0x40, 7, 0, 1);
       return kSuccess;
     case Action::kRefuse:
       return refuse(settings);

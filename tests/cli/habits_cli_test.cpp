@@ -18,11 +18,12 @@ const std::string kHead = " * Sorting RLM licence: use Vornale /? for help and i
 const std::string kDone = " * Completed succcessfully - 2 licence module(s) read, 2 written\n";
 const char kBannerStart[] = " Vornale v" VORNALE_VERSION " - ";
 
-// The help as it is dumped when standard output is no console: every line in CR LF.
+// The help as it is dumped when standard output is no console: each line ended as the
+// platform's messages are.
 std::string plain_help() {
   std::string text;
-  for (int line = 0; line < kHelpLineCount; line++) text += help_text[line] + std::string("\r\n");
-  return text;
+  for (const char* line : help_text) text += line + std::string("\n");
+  return eol(text);
 }
 
 bool starts_with(const std::string& text, const std::string& start) {

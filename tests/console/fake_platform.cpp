@@ -262,8 +262,6 @@ void platform_write_output(const char* bytes, size_t count) {
     for (size_t i = 0; i < count; i++) put(bytes[i]);
 }
 
-void platform_raw_output(bool) {}
-
 void platform_sleep(int) {
   if (fake.keyboard) deliver_press();
 }

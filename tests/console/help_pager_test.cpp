@@ -1,13 +1,14 @@
-// The help pager against the fake console: pages, prompts, keys and the plain fallback.
+// The help pager against the fake console: pages, prompts, keys and the plain fallback, on
+// a small text of its own, so that pages end and fill in small windows.
 #include "console/help_pager.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "console/colours.h"
-#include "console/help_text.h"
 #include "console/key_codes.h"
 #include "tests/console/fake_platform.h"
 
@@ -31,19 +32,50 @@ const Key kHome = plain(keys::kHome), kUp = plain(keys::kUp), kPageUp = plain(ke
           kDelete = plain(keys::kDelete), kCtrlUp = with_ctrl(keys::kUp),
           kCtrlPageDown = with_ctrl(keys::kPageDown), kF1 = plain(keys::kF1);
 
+// Eighteen lines, an empty one among them as in the help text, each long enough to
+// cover a prompt that it is printed over. In a window of 7 rows (P = 5) the last page
+// holds three lines; in one of 8 rows (P = 6) the pages are whole.
+const char* const kText[] = {
+    "Pager test title",
+    "",
+    " line 2 of the pager's own text",
+    " line 3 of the pager's own text",
+    " line 4 of the pager's own text",
+    " line 5 of the pager's own text",
+    " line 6 of the pager's own text",
+    " line 7 of the pager's own text",
+    " line 8 of the pager's own text",
+    " line 9 of the pager's own text",
+    " line 10 of the pager's own text",
+    " line 11 of the pager's own text",
+    " line 12 of the pager's own text",
+    " line 13 of the pager's own text",
+    " line 14 of the pager's own text",
+    " line 15 of the pager's own text",
+    " line 16 of the pager's own text",
+    " line 17 of the pager's own text",
+};
+constexpr int kLineCount = 18;
+static_assert(std::size(kText) == kLineCount);
+
 const std::string kMorePrompt = "-- More (ESC quits) --";
 const std::string kEndPrompt = "-- End - ESC to Close --";
+
+// Pages the text as /? does, in the colours the program passes.
+void page_text(int title_attr = 0x40, int normal_fg = 7, int normal_bg = 0, int paged = 1) {
+  page_help(kText, title_attr, normal_fg, normal_bg, paged);
+}
 
 // Runs the pager as /? does, in a window 80 columns wide and `rows` high, with `keys`
 // pressed one at each wait.
 void run_pager(int rows, const std::vector<Key>& keys) {
   fake_console::attach_console(80, rows);
   for (const Key& key : keys) fake_console::press(key);
-  page_help(0x40, 7, 0, 1);
+  page_text();
 }
 
-// A screen as the pager leaves it after a clear: help lines `first` to `last` from the
-// top row down, then `prompt` on the next row, and nothing below.
+// A screen as the pager leaves it after a clear: lines `first` to `last` from the top row
+// down, then `prompt` on the next row, and nothing below.
 struct Page {
   int first;
   int last;
@@ -52,7 +84,7 @@ struct Page {
 
 ::testing::AssertionResult shows_page(const fake_console::Snapshot& screen, const Page& page) {
   std::vector<std::string> expected;
-  for (int line = page.first; line <= page.last; line++) expected.push_back(help_text[line]);
+  for (int line = page.first; line <= page.last; line++) expected.push_back(kText[line]);
   expected.push_back(page.prompt);
   expected.resize(screen.rows.size());
   if (screen.rows == expected) return ::testing::AssertionSuccess();
@@ -88,93 +120,85 @@ TEST_P(HelpPagerPaging, ShowsEachPageAndPrompt) {
 }
 
 const PagingCase kPagingCases[] = {
-    {"RowsOf25PageDownThrice",
-     25,
+    {"RowsOf7PageDownToAShortLastPage",
+     7,
      {kPageDown, kPageDown, kPageDown, kEscape},
-     {{0, 22, kMorePrompt}, {23, 45, kMorePrompt}, {46, 68, kMorePrompt}, {69, 84, kEndPrompt}}},
-    {"RowsOf25DownMovesAPageToo",
-     25,
-     {kDown, kEscape},
-     {{0, 22, kMorePrompt}, {23, 45, kMorePrompt}}},
-    {"RowsOf25EndThenPageUpAtTheEnd",
-     25,
+     {{0, 4, kMorePrompt}, {5, 9, kMorePrompt}, {10, 14, kMorePrompt}, {15, 17, kEndPrompt}}},
+    {"RowsOf7DownMovesAPageToo", 7, {kDown, kEscape}, {{0, 4, kMorePrompt}, {5, 9, kMorePrompt}}},
+    {"RowsOf7EndThenPageUpAtTheEnd",
+     7,
      {kEnd, kPageUp, kEscape},
-     {{0, 22, kMorePrompt}, {69, 84, kEndPrompt}, {46, 68, kMorePrompt}}},
-    {"RowsOf25PageUpAtTheFirstPrompt",
-     25,
+     {{0, 4, kMorePrompt}, {15, 17, kEndPrompt}, {10, 14, kMorePrompt}}},
+    {"RowsOf7PageUpAtTheFirstPrompt",
+     7,
      {kPageUp, kUp, kEscape},
-     {{0, 22, kMorePrompt}, {0, 22, kMorePrompt}, {0, 22, kMorePrompt}}},
-    {"RowsOf25UpAfterLine45",
-     25,
+     {{0, 4, kMorePrompt}, {0, 4, kMorePrompt}, {0, 4, kMorePrompt}}},
+    {"RowsOf7UpAfterTheSecondPage",
+     7,
      {kPageDown, kUp, kEscape},
-     {{0, 22, kMorePrompt}, {23, 45, kMorePrompt}, {0, 22, kMorePrompt}}},
-    {"RowsOf25HomeAtALaterPrompt",
-     25,
+     {{0, 4, kMorePrompt}, {5, 9, kMorePrompt}, {0, 4, kMorePrompt}}},
+    {"RowsOf7HomeAtALaterPrompt",
+     7,
      {kPageDown, kPageDown, kHome, kEscape},
-     {{0, 22, kMorePrompt}, {23, 45, kMorePrompt}, {46, 68, kMorePrompt}, {0, 22, kMorePrompt}}},
-    {"RowsOf19FillWholePages",
-     19,
-     {kPageDown, kPageDown, kPageDown, kPageDown, kPageDown, kEscape},
-     {{0, 16, kMorePrompt},
-      {17, 33, kMorePrompt},
-      {34, 50, kMorePrompt},
-      {51, 67, kMorePrompt},
-      {68, 84, kMorePrompt},
-      {85, 84, kEndPrompt}}},
-    {"RowsOf19PageUpGoesBackAPage",
-     19,
+     {{0, 4, kMorePrompt}, {5, 9, kMorePrompt}, {10, 14, kMorePrompt}, {0, 4, kMorePrompt}}},
+    {"RowsOf8FillWholePages",
+     8,
+     {kPageDown, kPageDown, kPageDown, kEscape},
+     {{0, 5, kMorePrompt}, {6, 11, kMorePrompt}, {12, 17, kMorePrompt}, {18, 17, kEndPrompt}}},
+    {"RowsOf8PageUpGoesBackAPage",
+     8,
      {kPageDown, kPageDown, kPageUp, kEscape},
-     {{0, 16, kMorePrompt}, {17, 33, kMorePrompt}, {34, 50, kMorePrompt}, {17, 33, kMorePrompt}}},
-    {"RowsOf19EndShowsOnlyTheEndPrompt",
-     19,
+     {{0, 5, kMorePrompt}, {6, 11, kMorePrompt}, {12, 17, kMorePrompt}, {6, 11, kMorePrompt}}},
+    {"RowsOf8EndShowsOnlyTheEndPrompt",
+     8,
      {kEnd, kPageUp, kPageDown, kEscape},
-     {{0, 16, kMorePrompt}, {85, 84, kEndPrompt}, {68, 84, kMorePrompt}, {85, 84, kEndPrompt}}},
-    {"RowsOf87ShowAllLinesOnOneScreen",
-     87,
+     {{0, 5, kMorePrompt}, {18, 17, kEndPrompt}, {12, 17, kMorePrompt}, {18, 17, kEndPrompt}}},
+    {"RowsOf20ShowAllLinesOnOneScreen",
+     20,
      {kSpace, kEscape},
-     {{0, 84, kMorePrompt}, {0, 84, kEndPrompt}}},
-    {"RowsOf100ShowAllLinesOnOneScreen",
-     100,
+     {{0, 17, kMorePrompt}, {0, 17, kEndPrompt}}},
+    {"RowsOf30ShowAllLinesOnOneScreen",
+     30,
      {kPageDown, kEscape},
-     {{0, 84, kMorePrompt}, {85, 84, kEndPrompt}}},
+     {{0, 17, kMorePrompt}, {18, 17, kEndPrompt}}},
     {"RowsOf3PromptAfterLine1AndEveryLine",
      3,
      {kPageDown, kPageDown, kEscape},
      {{0, 1, kMorePrompt}, {2, 2, kMorePrompt}, {3, 3, kMorePrompt}}},
     {"EnterAtTheEndRestartsAtLine0",
-     87,
+     20,
      {kPageDown, kEnter, kEscape},
-     {{0, 84, kMorePrompt}, {85, 84, kEndPrompt}, {0, 84, kMorePrompt}}},
+     {{0, 17, kMorePrompt}, {18, 17, kEndPrompt}, {0, 17, kMorePrompt}}},
     {"EnterAtTheEndRestartsAtThePageUpChoice",
-     25,
+     7,
      {kEnd, kPageUp, kPageDown, kEnter, kEscape},
-     {{0, 22, kMorePrompt},
-      {69, 84, kEndPrompt},
-      {46, 68, kMorePrompt},
-      {69, 84, kEndPrompt},
-      {46, 68, kMorePrompt}}},
+     {{0, 4, kMorePrompt},
+      {15, 17, kEndPrompt},
+      {10, 14, kMorePrompt},
+      {15, 17, kEndPrompt},
+      {10, 14, kMorePrompt}}},
     {"HomeAtTheEndRestartsAtLine0",
-     25,
+     7,
      {kEnd, kPageUp, kPageDown, kHome, kEscape},
-     {{0, 22, kMorePrompt},
-      {69, 84, kEndPrompt},
-      {46, 68, kMorePrompt},
-      {69, 84, kEndPrompt},
-      {0, 22, kMorePrompt}}},
+     {{0, 4, kMorePrompt},
+      {15, 17, kEndPrompt},
+      {10, 14, kMorePrompt},
+      {15, 17, kEndPrompt},
+      {0, 4, kMorePrompt}}},
     {"OtherKeysAtTheEndKeepTheStart",
-     25,
+     7,
      {kEnd, kUp, kPageDown, kDown, kPageDown, kEnd, kEscape},
-     {{0, 22, kMorePrompt},
-      {69, 84, kEndPrompt},
-      {46, 68, kMorePrompt},
-      {69, 84, kEndPrompt},
-      {46, 68, kMorePrompt},
-      {69, 84, kEndPrompt},
-      {46, 68, kMorePrompt}}},
+     {{0, 4, kMorePrompt},
+      {15, 17, kEndPrompt},
+      {10, 14, kMorePrompt},
+      {15, 17, kEndPrompt},
+      {10, 14, kMorePrompt},
+      {15, 17, kEndPrompt},
+      {10, 14, kMorePrompt}}},
     {"CtrlCAtTheEndIsAnyOtherKey",
-     25,
+     7,
      {kEnd, kCtrlC, kEscape},
-     {{0, 22, kMorePrompt}, {69, 84, kEndPrompt}, {0, 22, kMorePrompt}}},
+     {{0, 4, kMorePrompt}, {15, 17, kEndPrompt}, {0, 4, kMorePrompt}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, HelpPagerPaging, ::testing::ValuesIn(kPagingCases),
@@ -183,36 +207,36 @@ INSTANTIATE_TEST_SUITE_P(Cases, HelpPagerPaging, ::testing::ValuesIn(kPagingCase
 class HelpPager : public FakeConsoleTest {};
 
 TEST_F(HelpPager, ResizedWindowTakesItsNewPageSizeFromTheNextLine) {
-  fake_console::attach_console(80, 25);
-  fake_console::press_after_resize(80, 19, kPageDown);  // P becomes 17
+  fake_console::attach_console(80, 8);                 // P = 6
+  fake_console::press_after_resize(80, 6, kPageDown);  // P becomes 4
   fake_console::press(kEscape);
-  page_help(0x40, 7, 0, 1);
+  page_text();
   ASSERT_EQ(fake_console::waits().size(), 2u);
-  EXPECT_TRUE(shows_page(fake_console::waits()[1], {23, 33, kMorePrompt}));
+  EXPECT_TRUE(shows_page(fake_console::waits()[1], {6, 7, kMorePrompt}));
 }
 
 TEST_F(HelpPager, WindowShrunkBelowThreeRowsPagesLineByLine) {
-  fake_console::attach_console(80, 25);
+  fake_console::attach_console(80, 7);
   fake_console::press_after_resize(80, 2, kPageDown);  // P would be 0
   fake_console::press(kPageDown);
   fake_console::press(kEscape);
-  page_help(0x40, 7, 0, 1);
+  page_text();
   ASSERT_EQ(fake_console::waits().size(), 3u);
-  EXPECT_TRUE(shows_page(fake_console::waits()[1], {23, 23, kMorePrompt}));
-  EXPECT_TRUE(shows_page(fake_console::waits()[2], {24, 24, kMorePrompt}));
+  EXPECT_TRUE(shows_page(fake_console::waits()[1], {5, 5, kMorePrompt}));
+  EXPECT_TRUE(shows_page(fake_console::waits()[2], {6, 6, kMorePrompt}));
 }
 
 // Keys that don't clear: the next lines start on the prompt's row and the window scrolls,
-// so after the next page the rows show lines 22 to 45 and the prompt.
+// so after the next page the rows show lines 4 to 9 and the prompt.
 class HelpPagerKeysThatScroll : public FakeConsoleTest,
                                 public ::testing::WithParamInterface<Key> {};
 
 TEST_P(HelpPagerKeysThatScroll, GoOnWithoutClearing) {
-  run_pager(25, {GetParam(), kEscape});
+  run_pager(7, {GetParam(), kEscape});
   ASSERT_EQ(fake_console::waits().size(), 2u);
   const auto& rows = fake_console::waits()[1].rows;
-  for (int row = 0; row < 24; row++) EXPECT_EQ(rows[row], help_text[22 + row]) << "row " << row;
-  EXPECT_EQ(rows[24], kMorePrompt);
+  for (int row = 0; row < 6; row++) EXPECT_EQ(rows[row], kText[4 + row]) << "row " << row;
+  EXPECT_EQ(rows[6], kMorePrompt);
   EXPECT_FALSE(fake_console::starved());
 }
 
@@ -221,72 +245,72 @@ INSTANTIATE_TEST_SUITE_P(Keys, HelpPagerKeysThatScroll,
                                            kDelete, kCtrlUp, kCtrlPageDown, kF1));
 
 TEST_F(HelpPager, EscAtTheMorePromptBlanksItsRowAndKeepsTheText) {
-  run_pager(25, {kEscape});
+  run_pager(7, {kEscape});
   auto screen = fake_console::screen();
-  EXPECT_TRUE(shows_page(screen, {0, 22, ""}));
-  for (int col = 0; col < 79; col++) EXPECT_EQ(fake_console::cell_char(col, 23), ' ');
+  EXPECT_TRUE(shows_page(screen, {0, 4, ""}));
+  for (int col = 0; col < 79; col++) EXPECT_EQ(fake_console::cell_char(col, 5), ' ');
   EXPECT_EQ(screen.cursor_col, 79);
-  EXPECT_EQ(screen.cursor_row, 23);
+  EXPECT_EQ(screen.cursor_row, 5);
   EXPECT_FALSE(fake_console::starved());
 }
 
 TEST_F(HelpPager, EscAtTheEndPromptBlanksItsRowAndKeepsTheText) {
-  run_pager(25, {kEnd, kEscape});
+  run_pager(7, {kEnd, kEscape});
   auto screen = fake_console::screen();
-  EXPECT_TRUE(shows_page(screen, {69, 84, ""}));
+  EXPECT_TRUE(shows_page(screen, {15, 17, ""}));
   EXPECT_EQ(screen.cursor_col, 79);
-  EXPECT_EQ(screen.cursor_row, 16);
+  EXPECT_EQ(screen.cursor_row, 3);
   EXPECT_FALSE(fake_console::starved());
 }
 
 TEST_F(HelpPager, AKeyboardGoneAtEitherPromptEndsLikeEsc) {
   const Key kGone{keys::kNoKeyboard};
-  run_pager(25, {kGone});
-  EXPECT_TRUE(shows_page(fake_console::screen(), {0, 22, ""}));
-  run_pager(25, {kEnd, kGone});
-  EXPECT_TRUE(shows_page(fake_console::screen(), {69, 84, ""}));
+  run_pager(7, {kGone});
+  EXPECT_TRUE(shows_page(fake_console::screen(), {0, 4, ""}));
+  run_pager(7, {kEnd, kGone});
+  EXPECT_TRUE(shows_page(fake_console::screen(), {15, 17, ""}));
   EXPECT_FALSE(fake_console::starved());
 }
 
 TEST_F(HelpPager, KeysTypedBeforeTheMorePromptAreThrownAway) {
-  fake_console::attach_console(80, 25);
+  fake_console::attach_console(80, 7);
   fake_console::type_ahead({keys::kEscape, 'x'});
   fake_console::press(kPageDown);
   fake_console::press(kEscape);
-  page_help(0x40, 7, 0, 1);
+  page_text();
   ASSERT_EQ(fake_console::waits().size(), 2u);
-  EXPECT_TRUE(shows_page(fake_console::waits()[1], {23, 45, kMorePrompt}));
+  EXPECT_TRUE(shows_page(fake_console::waits()[1], {5, 9, kMorePrompt}));
 }
 
 TEST_F(HelpPager, AKeyTypedBeforeTheEndPromptAnswersIt) {
   // One press brings Space and Esc: Space answers the More prompt, Esc the end prompt.
-  run_pager(87, {{keys::kSpace, keys::kEscape}});
+  run_pager(20, {{keys::kSpace, keys::kEscape}});
   EXPECT_EQ(fake_console::waits().size(), 1u);
   EXPECT_FALSE(fake_console::starved());
-  EXPECT_EQ(fake_console::screen().rows[85], "");
+  EXPECT_EQ(fake_console::screen().rows[kLineCount], "");
 }
 
 class HelpPagerColours : public FakeConsoleTest {};
 
 TEST_F(HelpPagerColours, TitleBarIsBrightWhiteOnTheTitleColourFor79Columns) {
-  run_pager(87, {kEscape});
+  run_pager(20, {kEscape});
   for (int col = 0; col < 79; col++) EXPECT_EQ(fake_console::cell_attr(col, 0), 0x4F) << col;
   EXPECT_EQ(fake_console::cell_attr(79, 0), colour::kNormalText);
   EXPECT_EQ(fake_console::cell_attr(1, 2), colour::kNormalText);
-  EXPECT_EQ(fake_console::cell_attr(0, 85), colour::kNormalText);  // the More prompt
+  EXPECT_EQ(fake_console::cell_attr(0, kLineCount), colour::kNormalText);  // the More prompt
 }
 
 TEST_F(HelpPagerColours, TitleColourWithABrightBackgroundKeepsItsForeground) {
-  fake_console::attach_console(80, 87);
+  fake_console::attach_console(80, 20);
   fake_console::press(kEscape);
-  page_help(0xC1, 7, 0, 1);
+  page_text(0xC1);
   EXPECT_EQ(fake_console::cell_attr(0, 0), 0xC1);
 }
 
 TEST_F(HelpPagerColours, EndPromptIsBlackOnGreyAndThenTheCallersColoursClear) {
-  fake_console::attach_console(80, 100);
+  fake_console::attach_console(80, 30);
   for (const Key& key : {kPageDown, kEnter, kEscape}) fake_console::press(key);
-  page_help(0x40, 0x02, 0x10, 1);
+  page_text(0x40, 0x02, 0x10);
   ASSERT_EQ(fake_console::waits().size(), 3u);
   const auto& at_end = fake_console::waits()[1].attrs;
   for (int col = 0; col < 24; col++) EXPECT_EQ(at_end[0][col], colour::kEndPrompt) << col;
@@ -298,12 +322,14 @@ TEST_F(HelpPagerColours, EndPromptIsBlackOnGreyAndThenTheCallersColoursClear) {
 }
 
 TEST_F(HelpPager, NotPagedShowsEverythingThenSetsTheTitleWithoutReadingKeys) {
-  fake_console::attach_console(80, 25);
+  fake_console::attach_console(80, 7);
   fake_console::set_keyboard(false);
-  page_help(0x40, 7, 0, 0);
+  page_text(0x40, 7, 0, 0);
   EXPECT_TRUE(fake_console::waits().empty());
+  // The window has scrolled to the last six lines, with the cursor on the row below.
   auto rows = fake_console::screen().rows;
-  for (int row = 0; row < 24; row++) EXPECT_EQ(rows[row], help_text[61 + row]) << row;
+  for (int row = 0; row < 6; row++) EXPECT_EQ(rows[row], kText[12 + row]) << row;
+  EXPECT_EQ(rows[6], "");
   EXPECT_EQ(fake_console::title(), "Vornale");
   EXPECT_EQ(fake_console::icon_clears(), 1);
 }
@@ -311,15 +337,16 @@ TEST_F(HelpPager, NotPagedShowsEverythingThenSetsTheTitleWithoutReadingKeys) {
 TEST_F(HelpPager, ShowHelpEndsTheProcessWithCode0) {
   EXPECT_EXIT(
       {
-        fake_console::attach_console(80, 25);
+        fake_console::attach_console(80, 7);
         fake_console::press(kEscape);
-        show_help(0x40, 7, 0, 1);
+        show_help(kText, 0x40, 7, 0, 1);
       },
       ::testing::ExitedWithCode(0), "");
 }
 
 // Without a window of at least three rows, or without a keyboard, the text comes once,
-// plainly, with no screen control and no prompt.
+// plainly, with no screen control and no prompt; each line ends in LF, which the
+// platform's text-mode standard output gives its own line end.
 struct FallbackCase {
   const char* name;
   int rows;  // 0: standard output is no console
@@ -341,10 +368,9 @@ TEST_P(HelpPagerFallback, PrintsThePlainTextOnce) {
     fake_console::attach_console(80, c.rows);
     fake_console::set_keyboard(c.keyboard);
   }
-  page_help(0x40, 7, 0, 1);
+  page_text();
   std::string expected;
-  for (int line = 0; line < kHelpLineCount; line++)
-    expected += help_text[line] + std::string("\r\n");
+  for (const char* line : kText) expected += line + std::string("\n");
   EXPECT_EQ(fake_console::output(), expected);
   EXPECT_EQ(fake_console::screen_calls(), 0);
   EXPECT_TRUE(fake_console::waits().empty());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -108,6 +109,21 @@ class TmuxWindow {
 const std::string kMorePrompt = "-- More (ESC quits) --";
 const std::string kEndPrompt = "-- End - ESC to Close --";
 
+// In 25 rows a page is 23 lines, and pages begin at multiples of 23.
+constexpr int kPage = 23;
+const int kLineCount = static_cast<int>(help_text.size());
+
+// The last line of the page that begins at line `first`.
+int page_end(int first) {
+  return std::min(first + kPage, kLineCount) - 1;
+}
+
+// What the top row shows once the page that begins at `first` is on the screen: its
+// first line, or the end prompt alone when the page is past the text.
+std::string top_row(int first) {
+  return first < kLineCount ? help_text[first] : kEndPrompt;
+}
+
 // The rows show help lines `first` to `last` from the top, then `prompt`.
 ::testing::AssertionResult shows_page(const std::vector<std::string>& rows, int first, int last,
                                       const std::string& prompt) {
@@ -131,15 +147,22 @@ TEST(HelpInATerminal, PagesWithTheKeysAndEscLeavesTheTerminalSane) {
                     "echo \"exit=$status\"");
   ASSERT_TRUE(window.started());
 
-  EXPECT_TRUE(shows_page(window.await_row(23, kMorePrompt), 0, 22, kMorePrompt));
+  ASSERT_GT(kLineCount, 2 * kPage) << "the text no longer fills two pages";
+  // End shows the last page, whole or short; Page Up there the page before it.
+  const int last_page = kLineCount - kLineCount % kPage;
+  const int page_before = std::max(last_page - kPage, 0);
+
+  EXPECT_TRUE(shows_page(window.await_row(23, kMorePrompt), 0, page_end(0), kMorePrompt));
   window.send("NPage");
-  EXPECT_TRUE(shows_page(window.await_row(0, help_text[23]), 23, 45, kMorePrompt));
+  EXPECT_TRUE(shows_page(window.await_row(0, top_row(kPage)), kPage, page_end(kPage), kMorePrompt));
   window.send("Home");
-  EXPECT_TRUE(shows_page(window.await_row(0, help_text[0]), 0, 22, kMorePrompt));
+  EXPECT_TRUE(shows_page(window.await_row(0, top_row(0)), 0, page_end(0), kMorePrompt));
   window.send("End");
-  EXPECT_TRUE(shows_page(window.await_row(0, help_text[69]), 69, 84, kEndPrompt));
+  EXPECT_TRUE(
+      shows_page(window.await_row(0, top_row(last_page)), last_page, kLineCount - 1, kEndPrompt));
   window.send("PPage");
-  EXPECT_TRUE(shows_page(window.await_row(0, help_text[46]), 46, 68, kMorePrompt));
+  EXPECT_TRUE(shows_page(window.await_row(0, top_row(page_before)), page_before,
+                         page_end(page_before), kMorePrompt));
   window.send("Escape");
 
   EXPECT_EQ(window.await_file("status"), "exit=0\n");
@@ -152,8 +175,8 @@ TEST(HelpInATerminal, PagesWithTheKeysAndEscLeavesTheTerminalSane) {
   // The prompt's row was blanked, the text above it stays, and the shell's next output
   // starts at the beginning of the blanked row.
   auto rows = window.await_row(23, "exit=0");
-  EXPECT_EQ(rows[0], help_text[46]);
-  EXPECT_EQ(rows[22], help_text[68]);
+  EXPECT_EQ(rows[0], help_text[page_before]);
+  EXPECT_EQ(rows[22], help_text[page_end(page_before)]);
   EXPECT_EQ(rows[23], "exit=0");
 }
 

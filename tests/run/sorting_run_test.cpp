@@ -27,7 +27,7 @@ TEST(SortingRun, ShowsTheHelpAndReturnsWithoutReadingAnInput) {
   Shown shown = run_shown({"missing.lic", "/?", "x", "/T"});
   EXPECT_EQ(0, shown.exit_code);
   EXPECT_EQ(0u, shown.output.find(help_text[0])) << shown.output;
-  EXPECT_NE(std::string::npos, shown.output.find(help_text[kHelpLineCount - 2]));
+  EXPECT_NE(std::string::npos, shown.output.find(help_text[help_text.size() - 2]));
   EXPECT_EQ(std::string::npos, shown.output.find("Error: "));
 }
 
