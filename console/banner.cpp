@@ -6,9 +6,9 @@
 
 namespace {
 
-// 78 characters; "%-79s" adds the 79th, a space, to the bar.
+// 78 characters with a version of four; "%-79s" adds the 79th, a space, to the bar.
 const char kBannerText[] =
-    " Vornale v1.01 - (c) The Vornale developers 12-Dec-2026 - www.vornale.example ";
+    " Vornale v" VORNALE_VERSION " - (c) The Vornale developers 12-Dec-2026 - www.vornale.example ";
 
 }  // namespace
 

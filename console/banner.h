@@ -3,8 +3,10 @@
 
 #include <cstdio>
 
+#include "console/version.h"
+
 // What --version prints, without its line end.
-inline constexpr char version_line[] = "Vornale 1.01";
+inline constexpr char version_line[] = "Vornale " VORNALE_VERSION;
 
 // Prints the banner text in a 79-column bar of `banner_attr` with a bright white
 // foreground, then switches to `normal_fg` | `normal_bg` and leaves one empty row.

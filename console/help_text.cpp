@@ -3,11 +3,13 @@
 #include "console/help_text.h"
 
 #include "console/help_wording.h"
+#include "console/version.h"
 
 namespace {
 
 const char* const kLines[] = {
-    "           Vornale v1.01 Copyright Vornale developers 12-Dec-2026",
+    // Eleven spaces, the name and version, then the notice and its release date.
+    "           Vornale v" VORNALE_VERSION " Copyright Vornale developers 12-Dec-2026",
     "",
     help_mode_line,
     " Please read all of this help screen before using on live data",
@@ -20,7 +22,7 @@ const char* const kLines[] = {
     " format, preserving any configuration header lines such as HOST or ISV",
     "",
     " Vornale will process either from stdin to stdout or a specified file",
-    help_files_line,
+    " Several files may be given; wildcards such as *.lic are expanded",
     "",
     " Syntax:",
     "",

@@ -3,7 +3,6 @@
 #include "console/help_wording.h"
 
 const char help_mode_line[] = " Console mode RLM licence (LIC) text file sorter utility";
-const char help_files_line[] = " Several files may be given; wildcards such as *.lic are expanded";
 const char help_example_file[] = " vornale my-rlm-licence.lic /q";
 const char help_example_list[] = " vornale my-rlm-licence.lic /list /file";
 const char help_example_pipe[] = " cat my-rlm-licence.lic | vornale /q";

@@ -3,8 +3,6 @@
 #include "console/help_wording.h"
 
 const char help_mode_line[] = " Windows console mode RLM licence (LIC) text file sorter utility";
-const char help_files_line[] =
-    " Several files may be given; wildcards such as *.lic are not expanded";
 const char help_example_file[] = " Vornale.exe my-rlm-licence.lic /q";
 const char help_example_list[] = " Vornale.exe my-rlm-licence.lic /list /file";
 const char help_example_pipe[] = " type my-rlm-licence.lic | Vornale.exe /q";

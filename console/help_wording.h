@@ -3,7 +3,6 @@
 #pragma once
 
 extern const char help_mode_line[];         // what the program is, on this platform
-extern const char help_files_line[];        // several files, and who expands wildcards
 extern const char help_example_file[];      // sorting a file quietly
 extern const char help_example_list[];      // listing its modules to a file
 extern const char help_example_pipe[];      // a file piped in

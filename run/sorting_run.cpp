@@ -1,6 +1,8 @@
 #include "run/sorting_run.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "console/banner.h"
 #include "console/help_pager.h"
@@ -10,6 +12,7 @@
 #include "run/output.h"
 #include "run/reading.h"
 #include "run/settings.h"
+#include "run/wildcards.h"
 
 namespace {
 
@@ -69,7 +72,10 @@ ExitStatus run_inputs(RunSettings s, LicenceFile* licence) {
     show_progress(" * Sorting RLM licence%s\n", kHint);
   }
   if (s.debug) show_trace("Checking args\n");
-  ExitStatus status = check_every_input(s);
+  // The inputs are the files that the parameters name: the checks and the runs see those.
+  std::vector<std::string> files;
+  ExitStatus status = expand_wildcards(&s, &files);
+  if (status == kGoOn) status = check_every_input(s);
   if (status != kGoOn) return status;
   // A list file is never deleted: each is written whole, in one renaming, and a named
   // one then holds the sections of every input so far.

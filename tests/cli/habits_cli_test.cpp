@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "console/banner.h"
 #include "console/help_text.h"
 #include "tests/cli/cli_harness.h"
 
@@ -15,7 +16,7 @@ const std::string kSorted =
     "HOST h\r\nLICENSE abc wid01 1.0\r\nLICENSE abc wid02 1.0\r\n sig=B\r\n";
 const std::string kHead = " * Sorting RLM licence: use Vornale /? for help and information\n";
 const std::string kDone = " * Completed succcessfully - 2 licence module(s) read, 2 written\n";
-const char kBannerStart[] = " Vornale v1.01 - ";
+const char kBannerStart[] = " Vornale v" VORNALE_VERSION " - ";
 
 // The help as it is dumped when standard output is no console: each line ended as the
 // platform's messages are.
@@ -105,10 +106,10 @@ TEST_F(Habits, VersionAndHelpAnswerWhereverTheyStandAndTouchNoFile) {
     std::vector<std::string> args;
     std::string output;
   } cases[] = {
-      {{"--version"}, eol("Vornale 1.01\n")},
-      {{"site.lic", "/FILE:mods.txt", "--VERSION"}, eol("Vornale 1.01\n")},
-      {{"--version", "--help"}, eol("Vornale 1.01\n")},
-      {many, eol("Vornale 1.01\n")},
+      {{"--version"}, eol(version_line + std::string("\n"))},
+      {{"site.lic", "/FILE:mods.txt", "--VERSION"}, eol(version_line + std::string("\n"))},
+      {{"--version", "--help"}, eol(version_line + std::string("\n"))},
+      {many, eol(version_line + std::string("\n"))},
       {{"--help"}, plain_help()},
       {{"site.lic", "/FILE", "--Help", "/T"}, plain_help()},
       {{"/?"}, plain_help()},

@@ -205,7 +205,7 @@ TEST_F(Banner, TextIs78CharactersInA79ColumnField) {
   ASSERT_EQ(output.size(), 81u);
   EXPECT_EQ(output.substr(79), "\n\n");
   std::string row = output.substr(0, 79);
-  EXPECT_EQ(row.rfind(" Vornale v1.01 - ", 0), 0u);
+  EXPECT_EQ(row.rfind(" Vornale v" VORNALE_VERSION " - ", 0), 0u);
   // The text ends with one space of its own; the field adds the 79th.
   EXPECT_EQ(row.substr(76), "e  ");
   EXPECT_NE(row.find(" - www.vornale.example "), std::string::npos);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "console/version.h"
 #include "run/exit_status.h"
 #include "tests/cli/cli_harness.h"
 
@@ -56,14 +57,20 @@ TEST(HelpText, EveryLineFitsOneRowOf79Columns) {
 
 TEST(HelpText, TitleLineNamesTheVersionAfterElevenSpaces) {
   std::string title = help_text[0];
-  EXPECT_EQ(title.rfind("           Vornale v1.01 ", 0), 0u);
+  EXPECT_EQ(title.rfind("           Vornale v" VORNALE_VERSION " ", 0), 0u);
   EXPECT_TRUE(std::regex_search(title, std::regex("\\d\\d-[A-Z][a-z][a-z]-\\d{4}$"))) << title;
 }
 
 TEST(HelpText, TitleFills65ColumnsAndTheTextEndsWithTheWebsite) {
-  EXPECT_EQ(strlen(help_text[0]), 65u);
+  EXPECT_EQ(strlen(help_text[0]), 61 + strlen(VORNALE_VERSION));
   EXPECT_STREQ(help_text[help_text.size() - 2], " Website: www.vornale.example");
   EXPECT_STREQ(help_text.back(), "");
+}
+
+// The shell expands wildcards on POSIX, and the program on Windows.
+TEST(HelpText, SaysThatWildcardsAreExpanded) {
+  EXPECT_TRUE(
+      holds_in_order({" Several files may be given; wildcards such as *.lic are expanded"}));
 }
 
 // The lines that say what the switches do today, in the order the help shows them.
@@ -136,8 +143,6 @@ TEST(HelpText, PlatformLinesSpeakThePlatformsOwnShell) {
   } cases[] = {
       {" Console mode RLM licence (LIC) text file sorter utility",
        " Windows console mode RLM licence (LIC) text file sorter utility"},
-      {" Several files may be given; wildcards such as *.lic are expanded",
-       " Several files may be given; wildcards such as *.lic are not expanded"},
       {" vornale my-rlm-licence.lic /q", " Vornale.exe my-rlm-licence.lic /q"},
       {" vornale my-rlm-licence.lic /list /file", " Vornale.exe my-rlm-licence.lic /list /file"},
       {" cat my-rlm-licence.lic | vornale /q", " type my-rlm-licence.lic | Vornale.exe /q"},

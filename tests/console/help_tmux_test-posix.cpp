@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "console/help_text.h"
+#include "console/version.h"
 #include "tests/cli/cli_harness.h"
 
 namespace {
@@ -186,8 +187,8 @@ TEST(BannerInATerminal, IsBrightWhiteOnRed) {
   window.await_file("status");
   std::string banner = window.rows("-e")[0];
   std::smatch colours;
-  ASSERT_TRUE(
-      std::regex_search(banner, colours, std::regex("^((\x1b\\[[0-9;]*m)+) Vornale v1.01 - ")))
+  ASSERT_TRUE(std::regex_search(
+      banner, colours, std::regex("^((\x1b\\[[0-9;]*m)+) Vornale v" VORNALE_VERSION " - ")))
       << banner;
   std::string codes =
       ";" + std::regex_replace(colours[1].str(), std::regex("\x1b\\[|m"), ";") + ";";

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "console/version.h"
 #include "tests/cli/cli_harness.h"
 
 namespace {
@@ -12,7 +13,7 @@ class PipedOutput : public CliTest {};
 TEST_F(PipedOutput, BannerIsPlainText) {
   RunResult result = run({"missing-licence.lic"});
   EXPECT_EQ(result.output.find('\x1b'), std::string::npos) << result.output;
-  EXPECT_EQ(result.output.rfind(" Vornale v1.01 - ", 0), 0u) << result.output;
+  EXPECT_EQ(result.output.rfind(" Vornale v" VORNALE_VERSION " - ", 0), 0u) << result.output;
 }
 
 }  // namespace
