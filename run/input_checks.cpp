@@ -150,10 +150,12 @@ ExitStatus check_every_input(const RunSettings& s) {
     if (!choose_input(&inputs[i], i)) return input_not_found(s.file_params[i]);
   }
   std::span<const RunSettings> all(inputs, s.args);
+  ExitStatus status = kGoOn;
   // A check writes nothing, so its inputs can't overwrite one another.
-  if (s.output_mode == OutputMode::kCheck) return kGoOn;
-  ExitStatus status = check_pairs(all);
-  if (status == kGoOn) status = check_list_files(all);
+  if (s.output_mode != OutputMode::kCheck) {
+    status = check_pairs(all);
+    if (status == kGoOn) status = check_list_files(all);
+  }
   for (int i = 0; i < s.args && status == kGoOn; i++) status = check_opens(inputs[i]);
   return status;
 }

@@ -87,10 +87,11 @@ ExitStatus run_inputs(RunSettings s, LicenceFile* licence) {
     if (s.debug) trace_settings(s);
     status = read_licence(s, licence);
     if (status == kGoOn) status = write_output(s, licence, &sections);
-    if (status == kNotInOrder)
+    if (status == kNotInOrder) {
       outcome = kNotInOrder;
-    else if (status != kSuccess)
+    } else if (status != kSuccess) {
       return status;
+    }
   }
   return outcome;
 }
