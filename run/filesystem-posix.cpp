@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +25,16 @@ bool file_identity(const char* path, FileIdentity* identity) {
   if (lstat(path, &status) != 0) return false;
   *identity = identity_of(status);
   return true;
+}
+
+FILE* open_ordinary_file(const char* path) {
+  // Not blocking: opening a pipe would wait for a writer.
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat status;
+  FILE* file = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) ? fdopen(fd, "rb") : nullptr;
+  if (!file) close(fd);
+  return file;
 }
 
 bool standard_input_identity(FileIdentity* identity) {

@@ -39,6 +39,17 @@ bool file_identity(const char* path, FileIdentity* identity) {
   return true;
 }
 
+FILE* open_ordinary_file(const char* path) {
+  HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    CloseHandle(handle);
+    return nullptr;
+  }
+  return stream_of(handle, _O_RDONLY | _O_BINARY, "rb");
+}
+
 bool standard_input_identity(FileIdentity* identity) {
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   BY_HANDLE_FILE_INFORMATION info;

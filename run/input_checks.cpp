@@ -66,8 +66,10 @@ ExitStatus check_own_text_file(const RunSettings& input) {
 }
 
 // True when the file at `path` holds a line that starts "LICENSE ", in any letter case.
+// Only an ordinary file is read: a pipe or a device could keep the run waiting, and holds
+// no licence that the list could take the place of.
 bool holds_licence_text(const char* path) {
-  FILE* file = fopen(path, "rb");
+  FILE* file = open_ordinary_file(path);
   if (!file) return false;
   const char kWord[] = "LICENSE ";
   size_t matched = 0;  // how much of kWord the current line starts with; SIZE_MAX: none

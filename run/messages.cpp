@@ -48,6 +48,16 @@ void show_trace(const char* format, ...) {
   va_end(args);
 }
 
+ExitStatus too_many_parameters() {
+  show_error("Too many parameters: use Vornale /? for help and information\n");
+  return kSyntaxError;
+}
+
+ExitStatus output_not_written(const char* name) {
+  show_error("Failed to write output file %s\n", name);
+  return kOutputFailed;
+}
+
 ExitStatus input_not_found(const char* name) {
   show_error("Input file %s not found or can't be opened\n", name);
   return kInputNotFound;

@@ -25,6 +25,14 @@ void show_warning(const char* format, ...) __attribute__((format(printf, 1, 2)))
 // The formatted text on standard output.
 void show_trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The error for more file parameters than the run takes, or more files than they name.
+// Returns kSyntaxError.
+ExitStatus too_many_parameters();
+
+// The error for an output (a file's name, or "standard output") whose text did not all
+// get there. Returns kOutputFailed.
+ExitStatus output_not_written(const char* name);
+
 // The error for an input that does not exist, or whose paths cannot be held in full.
 // Returns kInputNotFound.
 ExitStatus input_not_found(const char* name);

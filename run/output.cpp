@@ -20,11 +20,6 @@ bool single_line(const RunSettings& s) {
 
 using Layout = void (*)(BlockWriter*, const LicenceFile&);
 
-ExitStatus write_failed(const char* name) {
-  show_error("Failed to write output file %s\n", name);
-  return kOutputFailed;
-}
-
 void print_completion(const RunSettings& s, const LicenceFile& licence) {
   if (!s.verbose) return;
   show_progress("%s%li licence module(s) read, %li written\n",
@@ -51,7 +46,7 @@ ExitStatus write_stream(const RunSettings& s, const LicenceFile& licence) {
   write_structured(&out, licence);
   bool written = out.finish();
   set_stdout_raw(false);
-  if (!written) return write_failed("standard output");
+  if (!written) return output_not_written("standard output");
   print_completion(s, licence);
   return kSuccess;
 }

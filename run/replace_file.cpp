@@ -72,8 +72,7 @@ ExitStatus replace_file(const Replacement& target, WriteText write, const void* 
       show_error("Failed to open output file %s\n", target.shown);
       break;
     case Replaced::kNotWritten:
-      show_error("Failed to write output file %s\n", target.shown);
-      break;
+      return output_not_written(target.shown);
     case Replaced::kChanged:
       return file_changed(target.shown);
   }

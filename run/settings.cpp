@@ -52,7 +52,7 @@ void list_modules_to_file(RunSettings* s, const char* arg) {
   // been read, unless a later one names the list file again.
   bool fits = strlen(name) <= kPathLength;
   s->refusal = fits ? Refusal::kNone : Refusal::kListFileNameTooLong;
-  s->refused_arg = fits ? nullptr : arg;
+  s->refused_arg = fits ? nullptr : name;
   copystr(s->list_file, fits ? name : "", kPathLength);
   s->list_file_named = fits;
 }

@@ -33,8 +33,9 @@ enum class Refusal {
 struct RunSettings {
   Action action = Action::kRun;
   OutputMode output_mode = OutputMode::kRewrite;
-  Refusal refusal = Refusal::kNone;   // why, with kRefuse
-  const char* refused_arg = nullptr;  // the argument refused, as typed
+  Refusal refusal = Refusal::kNone;  // why, with kRefuse
+  // What was refused, as typed: the argument, or with kListFileNameTooLong the name.
+  const char* refused_arg = nullptr;
 
   bool debug = false;
   bool verbose = true;

@@ -32,19 +32,24 @@ void report_arguments(const RunSettings& s, const char* const* argv) {
 ExitStatus refuse(const RunSettings& s) {
   switch (s.refusal) {
     case Refusal::kTooManyParameters:
-      show_error("Too many parameters%s\n", kHint);
-      return kSyntaxError;
+      return too_many_parameters();
     case Refusal::kCheckWithSwitch:
       show_error("/CHECK can't be used with %s\n", s.refused_arg);
       return kSyntaxError;
     case Refusal::kListFileNameTooLong:
-      show_error("List file %s has a name longer than %i characters\n", s.refused_arg + 6,
-                 kPathLength);
+      show_error("List file %s has a name longer than %i characters\n", s.refused_arg, kPathLength);
       return kInputNotFound;
     case Refusal::kNone:
       break;
   }
   return kSyntaxError;
+}
+
+// The version or the help went to standard output; a write that failed there fails the
+// run, as one of licence text does.
+ExitStatus answered() {
+  if (fflush(stdout) == 0 && !ferror(stdout)) return kSuccess;
+  return output_not_written("standard output");
 }
 
 const char* true_or_false(bool flag) {
@@ -100,15 +105,18 @@ ExitStatus run_inputs(RunSettings s, LicenceFile* licence) {
 
 ExitStatus sorting_run(int argc, const char* const* argv, LicenceFile* licence) {
   const RunSettings settings = read_settings(argc, argv);
-  choose_message_stream(settings.processing_stdin);
+  // Standard output carries the licence text in stream mode, and the version or the help
+  // when they are asked for: then messages take standard error.
+  bool answers = settings.action == Action::kShowVersion || settings.action == Action::kShowHelp;
+  choose_message_stream(settings.processing_stdin || answers);
   report_arguments(settings, argv);
   switch (settings.action) {
     case Action::kShowVersion:
       printf("%s\n", version_line);
-      return kSuccess;
+      return answered();
     case Action::kShowHelp:
       page_help(help_text, 0x40, 7, 0, 1);
-      return kSuccess;
+      return answered();
     case Action::kRefuse:
       return refuse(settings);
     case Action::kRun:

@@ -12,9 +12,7 @@ ExitStatus expand_wildcards(RunSettings* s, std::vector<std::string>* files) {
     return kInputUnreadable;
   }
   if (files->size() > kMaxFileParams) {
-    show_error("Too many parameters: %i input files, at most %i\n", static_cast<int>(files->size()),
-               kMaxFileParams);
-    return kSyntaxError;
+    return too_many_parameters();
   }
   s->args = static_cast<int>(files->size());
   for (int i = 0; i < s->args; i++) s->file_params[i] = (*files)[i].c_str();

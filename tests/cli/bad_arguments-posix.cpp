@@ -102,6 +102,22 @@ TEST_F(BadArguments, AListFileNameOneCharacterTooLongTouchesNothing) {
   EXPECT_EQ((std::vector<std::string>{folder, "site.lic"}), files());
 }
 
+// A list file's name that leads to a pipe or a device is not read to see what it holds,
+// so the run does not wait on it; nor is it written, as no list takes its place.
+TEST_F(BadArguments, AListFileThatIsAPipeOrADeviceKeepsNoRunWaiting) {
+  ASSERT_EQ(0, mkfifo(path("pipe").c_str(), 0600));
+  for (const std::string list : {"pipe", "/dev/zero"}) {
+    SCOPED_TRACE(list);
+    RunResult result = run_bounded({"/Q", "/FILE:" + list}, "LICENSE abc wid01 1.0\n");
+    EXPECT_EQ(4, result.exit_code);
+    EXPECT_EQ("", result.output);
+    EXPECT_EQ("Error: Failed to write list file " + list + "\n", result.errors);
+  }
+  struct stat status;
+  ASSERT_EQ(0, lstat(path("pipe").c_str(), &status));
+  EXPECT_TRUE(S_ISFIFO(status.st_mode));
+}
+
 TEST_F(BadArguments, ManyArgumentsAreReadOneByOne) {
   std::vector<std::string> args(20000, "/Q");
   args.push_back("site.lic");

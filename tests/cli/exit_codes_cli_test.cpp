@@ -70,6 +70,12 @@ TEST_F(ExitCodes, AFailedWriteToStandardOutputGivesFour) {
   }
   EXPECT_EQ(4, run({"/Q"}, kLicence, full_device).exit_code);
   EXPECT_EQ(4, run({}, kLicence, full_device).exit_code);
+  // The version and the help are what standard output was asked for, too.
+  for (const char* answer : {"--version", "/?"}) {
+    RunResult result = run({answer}, "", full_device);
+    EXPECT_EQ(4, result.exit_code) << answer;
+    EXPECT_EQ(eol("Error: Failed to write output file standard output\n"), result.errors);
+  }
 }
 
 TEST_F(ExitCodes, ABackupThatCannotBeRemovedGivesFive) {
