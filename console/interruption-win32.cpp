@@ -24,8 +24,10 @@ void ready_lock() {
 }
 
 // The file is open while it is written: deleting it marks it, and it goes when the process
-// ends and its handle closes. The process then ends as the system's own handler ends it,
-// with the exit code that tells of the break (Wine's handler would give 0).
+// ends and its handle closes. The process then ends with the exit code that the system's
+// own handler gives for the break (Wine's would give 0). It is terminated, not exited:
+// exiting would run the C runtime's shutdown on this thread, and that waits for ever for a
+// lock of the runtime that the main thread, stopped wherever it was, may be holding.
 BOOL WINAPI on_interruption(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT &&
       event != CTRL_LOGOFF_EVENT && event != CTRL_SHUTDOWN_EVENT) {
@@ -34,7 +36,8 @@ BOOL WINAPI on_interruption(DWORD event) {
   EnterCriticalSection(&lock);
   if (cleanup.restore) cleanup.restore();
   if (cleanup.name[0]) DeleteFileA(cleanup.name);
-  ExitProcess(STATUS_CONTROL_C_EXIT);
+  TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+  return TRUE;  // never reached: a process that terminates itself stops here
 }
 
 }  // namespace

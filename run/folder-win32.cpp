@@ -1,5 +1,7 @@
-// The folder is held open without letting anyone delete or rename it, so its path leads to
-// it for as long as the run holds it, and the names in it are reached through that path.
+// The folder is held open without letting anyone delete or rename it, and the names in it
+// are reached through its own path as the system names the open folder, links and
+// junctions resolved: so that path leads to it for as long as the run holds it, whatever
+// becomes of a link on the way that led there.
 #include "run/folder-win32.h"
 
 #include <fcntl.h>
@@ -26,9 +28,57 @@ HANDLE open_to_look_at(const char* path) {
                      nullptr);
 }
 
-bool is_ordinary(DWORD attributes) {
-  return !(attributes &
-           (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT));
+// A reparse point that stands for another name (a symbolic link, a junction) is a link; one
+// that keeps the file's own data elsewhere (a cloud file's placeholder, deduplication) is
+// the file itself. A tag that can't be read counts as a link: it is never taken for a file.
+bool is_link(HANDLE handle, DWORD attributes) {
+  if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return false;
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  return !GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag) ||
+         IsReparseTagNameSurrogate(tag.ReparseTag);
+}
+
+// What is at a path itself, a link not followed.
+struct Look {
+  BY_HANDLE_FILE_INFORMATION info;
+  FileStamp stamp;
+};
+
+bool look_at(const char* path, Look* look) {
+  HANDLE handle = open_to_look_at(path);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  bool known = GetFileInformationByHandle(handle, &look->info) != 0;
+  if (known) look->stamp = stamp_of(handle, look->info);
+  CloseHandle(handle);
+  return known;
+}
+
+bool is_ordinary(DWORD attributes, const FileStamp& stamp) {
+  return !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) && !stamp.is_link;
+}
+
+// The path as the system names it has the \\?\ prefix, and \\?\UNC\ for a share.
+bool without_prefix(const char* named, char* path) {
+  const char kShare[] = "\\\\?\\UNC\\";
+  const char kLocal[] = "\\\\?\\";
+  int length = -1;
+  if (strncmp(named, kShare, sizeof kShare - 1) == 0) {
+    length = snprintf(path, kPathLength + 1, "\\\\%s", named + sizeof kShare - 1);
+  } else if (strncmp(named, kLocal, sizeof kLocal - 1) == 0) {
+    length = snprintf(path, kPathLength + 1, "%s", named + sizeof kLocal - 1);
+  }
+  return length > 0 && length <= kPathLength;
+}
+
+// The folder's own path, with a separator at its end: as the system names the open
+// folder, or where it can't, as it was typed.
+bool take_folder_path(HANDLE handle, const char* typed, Folder* folder) {
+  if (!final_path_of(handle, folder->path)) strcpy(folder->path, typed);
+  size_t length = strlen(folder->path);
+  if (length > 0 && folder->path[length - 1] == '\\') return true;
+  if (length >= kPathLength) return false;
+  strcpy(folder->path + length, "\\");
+  return true;
 }
 
 // The new file takes the model's access control list; the folder's would be the default.
@@ -96,15 +146,23 @@ FILE* stream_of(HANDLE handle, int flags, const char* mode) {
   return file;
 }
 
-FileStamp stamp_of(const BY_HANDLE_FILE_INFORMATION& info) {
+FileStamp stamp_of(HANDLE handle, const BY_HANDLE_FILE_INFORMATION& info) {
   FileStamp stamp;
   stamp.identity = identity_of(info);
   stamp.size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
   stamp.written =
       static_cast<int64_t>((static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
                            info.ftLastWriteTime.dwLowDateTime);
-  stamp.is_link = (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  stamp.is_link = is_link(handle, info.dwFileAttributes);
   return stamp;
+}
+
+bool final_path_of(HANDLE handle, char* path) {
+  char named[kPathLength + sizeof "\\\\?\\UNC\\"];
+  DWORD length = GetFinalPathNameByHandleA(handle, named, sizeof named,
+                                           FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  // Too small a buffer gives the size it would need.
+  return length > 0 && length < sizeof named && without_prefix(named, path);
 }
 
 bool open_folder_of(const char* path, Folder* folder, char* name) {
@@ -121,8 +179,9 @@ bool open_folder_of(const char* path, Folder* folder, char* name) {
                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
   folder->handle = reinterpret_cast<intptr_t>(handle);
-  strcpy(folder->path, full);
-  return true;
+  if (take_folder_path(handle, full, folder)) return true;
+  close_folder(folder);
+  return false;
 }
 
 void close_folder(Folder* folder) {
@@ -132,14 +191,10 @@ void close_folder(Folder* folder) {
 
 bool stamp_in(const Folder& folder, const char* name, FileStamp* stamp) {
   char path[kPathLength + 1];
-  if (!path_in(folder, name, path)) return false;
-  HANDLE handle = open_to_look_at(path);
-  if (handle == INVALID_HANDLE_VALUE) return false;
-  BY_HANDLE_FILE_INFORMATION info;
-  bool known = GetFileInformationByHandle(handle, &info) != 0;
-  CloseHandle(handle);
-  if (known) *stamp = stamp_of(info);
-  return known;
+  Look look;
+  if (!path_in(folder, name, path) || !look_at(path, &look)) return false;
+  *stamp = look.stamp;
+  return true;
 }
 
 void delete_in(const Folder& folder, const char* name) {
@@ -149,11 +204,9 @@ void delete_in(const Folder& folder, const char* name) {
 
 bool may_write_in(const Folder& folder, const char* name) {
   char path[kPathLength + 1];
-  if (!path_in(folder, name, path)) return true;
-  DWORD attributes = GetFileAttributesA(path);
-  if (attributes == INVALID_FILE_ATTRIBUTES) return true;
-  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return true;
-  return !(attributes & FILE_ATTRIBUTE_READONLY);
+  Look look;
+  if (!path_in(folder, name, path) || !look_at(path, &look) || look.stamp.is_link) return true;
+  return !(look.info.dwFileAttributes & FILE_ATTRIBUTE_READONLY);
 }
 
 Linked link_in(const Folder& folder, const char* from, const char* to) {
@@ -172,8 +225,9 @@ FILE* open_stamped_in(const Folder& folder, const char* name, const FileStamp& s
                               OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
   BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(handle, &info) || !is_ordinary(info.dwFileAttributes) ||
-      !same_stamp(stamp_of(info), stamp)) {
+  bool known = GetFileInformationByHandle(handle, &info) != 0;
+  FileStamp now = known ? stamp_of(handle, info) : FileStamp{};
+  if (!known || !is_ordinary(info.dwFileAttributes, now) || !same_stamp(now, stamp)) {
     CloseHandle(handle);
     return nullptr;
   }
@@ -206,11 +260,11 @@ FILE* create_new_in(const Folder& folder, const char* name, bool* name_taken) {
 bool protect_like(FILE* file, const Folder& folder, const char* model, const FileStamp* stamp) {
   if (!model) return true;
   char model_path[kPathLength + 1];
-  FileStamp model_stamp;
-  if (!path_in(folder, model, model_path) || !stamp_in(folder, model, &model_stamp)) return false;
-  DWORD attributes = GetFileAttributesA(model_path);
-  if (!is_ordinary(attributes)) return false;
-  if (stamp && !same_file(model_stamp.identity, stamp->identity)) return false;
+  Look look;
+  if (!path_in(folder, model, model_path) || !look_at(model_path, &look)) return false;
+  DWORD attributes = look.info.dwFileAttributes;
+  if (!is_ordinary(attributes, look.stamp)) return false;
+  if (stamp && !same_file(look.stamp.identity, stamp->identity)) return false;
   HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
   return take_access_control(model_path, handle) && take_attributes(attributes, handle);
 }

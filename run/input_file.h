@@ -23,8 +23,9 @@ enum class InputOpened {
 
 // Opens the file at the full path `path` for reading. A symbolic link on the way is
 // followed only when its owner is the user running the program, root, or the owner of
-// what it leads to. The last part is opened without following a link, so the file opened
-// is the file checked. On kOpened `input` holds its folder, name and stamp (close it with
+// what it leads to (POSIX; Windows follows links as the system does, whoever owns them).
+// The file opened is the file checked, and a link's target is the file: on kOpened `input`
+// holds the folder where the file itself is, its name there and its stamp (close it with
 // close_input_file) and `stream` the file, open for binary reading; a null `stream` only
 // tests that it opens.
 InputOpened open_input_file(const char* path, InputFile* input, FILE** stream);

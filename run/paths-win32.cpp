@@ -2,15 +2,57 @@
 
 #include <cstring>
 
+#include "run/folder-win32.h"
 #include "run/paths.h"
 
+namespace {
+
+// The final path of the file or folder at `path`, as the system names it when it is open.
+bool final_path_at(const char* path, char* final_path) {
+  // No access asked, every sharing allowed: this never stands in anyone's way.
+  HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  bool named = final_path_of(handle, final_path);
+  CloseHandle(handle);
+  return named;
+}
+
+// The full path `full` of a file (its name at `leaf`) with the links on its way resolved:
+// the file's own final path where it exists, else its folder's and its name. Devices are
+// never opened: that alone may act on them.
+bool resolve_links(const char* full, const char* leaf, char* resolved) {
+  if (strncmp(full, "\\\\.\\", 4) == 0) return false;
+  if (GetFileAttributesA(full) != INVALID_FILE_ATTRIBUTES) return final_path_at(full, resolved);
+  char folder[kPathLength + 1];
+  memcpy(folder, full, leaf - full);
+  folder[leaf - full] = '\0';
+  if (!final_path_at(folder, resolved)) return false;
+  size_t length = strlen(resolved);
+  const char* separator = length > 0 && resolved[length - 1] == '\\' ? "" : "\\";
+  int total = snprintf(resolved + length, kPathLength + 1 - length, "%s%s", separator, leaf);
+  return total >= 0 && length + total <= kPathLength;
+}
+
+}  // namespace
+
+// As the system opens it: a link on the way leads to its target, which is then the file
+// that the run reads, backs up and replaces, with the names beside it derived from its
+// own. A path that names the same as typed, letter case aside, stays as typed.
 char* full_path(const char* name, char* field) {
   memset(field, 0, kPathLength);
   if (!name || !*name) return field;
-  char resolved[kPathLength];
-  DWORD length = GetFullPathNameA(name, kPathLength, resolved, nullptr);
+  char typed[kPathLength];
+  char* leaf = nullptr;
+  DWORD length = GetFullPathNameA(name, kPathLength, typed, &leaf);
   // A result that does not fit comes back as the size it would need.
-  if (length > 0 && length < kPathLength) memcpy(field, resolved, length + 1);
+  if (length == 0 || length >= kPathLength) return field;
+  char resolved[kPathLength + 1];
+  const char* path = typed;
+  if (leaf && *leaf && resolve_links(typed, leaf, resolved) && _stricmp(resolved, typed) != 0) {
+    path = resolved;
+  }
+  if (strlen(path) < kPathLength) strcpy(field, path);
   return field;
 }
 

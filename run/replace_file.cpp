@@ -6,14 +6,10 @@
 
 #include "run/messages.h"
 #include "run/paths.h"
+#include "run/temporary_name.h"
 
 namespace {
 
-// A hidden name whose extension is no input's, backup's, text's or list's: a file
-// left by a killed run is never taken for one of them by a later run.
-const char kPrefix[] = ".vornale-";
-const char kSuffix[] = ".tmp";
-constexpr int kHexDigits = 6;
 constexpr int kAttempts = 100;
 
 // A fresh name for each attempt; the exclusive creation, not the name, is what keeps two
@@ -21,9 +17,9 @@ constexpr int kAttempts = 100;
 void temporary_name(uint32_t seed, int attempt, char* name) {
   static const char kHex[] = "0123456789abcdef";
   uint32_t value = (seed + static_cast<uint32_t>(attempt) * 0x9e3779b9u) * 2654435761u;
-  char hex[kHexDigits + 1] = {};
-  for (int i = 0; i < kHexDigits; i++) hex[i] = kHex[(value >> (4 * i)) & 15];
-  snprintf(name, kPathLength + 1, "%s%s%s", kPrefix, hex, kSuffix);
+  char hex[kTemporaryDigits + 1] = {};
+  for (int i = 0; i < kTemporaryDigits; i++) hex[i] = kHex[(value >> (4 * i)) & 15];
+  snprintf(name, kPathLength + 1, "%s%s%s", kTemporaryPrefix, hex, kTemporarySuffix);
 }
 
 uint32_t name_seed() {

@@ -4,6 +4,7 @@
 
 #include "incw/ascii_case.h"
 #include "incw/owned_strings.h"
+#include "run/temporary_name.h"
 
 namespace {
 
@@ -175,6 +176,13 @@ bool derive(const RunSettings& s, const char* suffix, char* field) {
   return true;
 }
 
+// The temporary file that replaces the input, or its text file, goes beside it: its path
+// must fit as the derived paths do, or the run would fail only after the old backup went.
+bool temporary_fits(const RunSettings& s) {
+  size_t folder = strlen(s.input_file) - strlen(file_name_of(s.input_file));
+  return folder + kTemporaryNameLength <= kPathLength;
+}
+
 }  // namespace
 
 RunSettings read_settings(int argc, const char* const* argv) {
@@ -216,7 +224,8 @@ bool choose_input(RunSettings* s, int index) {
   s->input_param = typed;
   full_path(typed, s->input_file);
   bool fits = !*typed || *s->input_file;
-  fits = fits && derive(*s, ".bak", s->backup_file) && derive(*s, ".txt", s->text_file);
+  fits = fits && temporary_fits(*s) && derive(*s, ".bak", s->backup_file) &&
+         derive(*s, ".txt", s->text_file);
   if (fits && s->list_modules_to_file && !s->list_file_named) {
     fits = derive(*s, "-list.txt", s->list_file);
   }

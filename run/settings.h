@@ -74,5 +74,6 @@ int input_count(const RunSettings& settings);
 
 // Derives the paths of input number `index` into `settings`: its full path, backup,
 // text and (unless /FILE named one) list file. False, with the paths empty or cut, when
-// they cannot be held in full, since cut paths would name other files.
+// they cannot be held in full, since cut paths would name other files, or when the path
+// of a temporary file beside the input would not fit.
 bool choose_input(RunSettings* settings, int index);

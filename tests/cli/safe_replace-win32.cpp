@@ -1,20 +1,24 @@
 // Safe replacing where Windows has more to keep: the attributes and the access control
-// list of the file replaced, which a text file made anew takes from the licence.
+// list of the file replaced, which a text file made anew takes from the licence; and a
+// licence reached through a link, whose target is the file replaced.
 #include <windows.h>
 // sddl.h needs windows.h before it.
 #include <sddl.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/cli/cli_harness.h"
+#include "tests/cli/links-win32.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const std::string kLicence = "HOST h\r\nLICENSE b x\r\nLICENSE a x\r\n";
+const std::string kSorted = "HOST h\r\nLICENSE a x\r\nLICENSE b x\r\n";
 
 struct KeptCase {
   std::vector<std::string> args;
@@ -96,6 +100,43 @@ TEST_F(SafeReplaceWin32, TheAccessControlListOfTheFileReplacedIsKept) {
     RunResult result = run(c.args);
     EXPECT_EQ(0, result.exit_code) << result.output;
     EXPECT_EQ(before, access_control_of(path(c.target)));
+  }
+}
+
+struct LinkCase {
+  const char* name;
+  std::string input;
+  std::string link;    // its name in the folder
+  std::string target;  // what it leads to
+  bool to_folder;
+};
+
+// As on POSIX: the file sorted is the link's target, its backup goes beside it, and the
+// link stays as it was, leading to the sorted text. Nothing is made beside the link.
+TEST_F(SafeReplaceWin32, ALicenceReachedThroughALinkIsSortedWhereTheLinkLeads) {
+  const LinkCase cases[] = {
+      {"a link to the licence", "link.lic", "link.lic", "real/site.lic", false},
+      {"a link to its folder", "alias\\site.lic", "alias", "real", true},
+  };
+  for (const LinkCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder_);
+    fs::create_directories(path("real"));
+    write("real/site.lic", kLicence);
+    SymbolicLink link(folder_, c.link, c.to_folder);
+    if (!link.point_to(c.target)) GTEST_SKIP() << "no symbolic link can be made here";
+    RunResult result = run({"/Q", c.input});
+    EXPECT_EQ(0, result.exit_code) << result.output;
+    EXPECT_EQ(kSorted, read("real/site.lic"));
+    EXPECT_EQ(kLicence, read("real/site.bak"));
+    EXPECT_TRUE(same_file_at(path(c.input), path("real/site.lic")));
+    EXPECT_EQ((std::vector<std::string>{c.link, "real"}), files());
+    std::vector<std::string> beside;
+    for (auto& entry : fs::directory_iterator(path("real"))) {
+      beside.push_back(entry.path().filename().string());
+    }
+    std::sort(beside.begin(), beside.end());
+    EXPECT_EQ((std::vector<std::string>{"site.bak", "site.lic"}), beside);
   }
 }
 

@@ -173,6 +173,39 @@ TEST_F(SettingsCli, OverlongPathsAreRefusedBeforeTheListFileIsDeleted) {
             result.output);
 }
 
+// The temporary file beside the input, ".vornale-" and six digits and ".tmp", needs 19
+// characters after its folder's path: a folder one character deeper than that leaves in
+// 260 is refused before the old backup is deleted, as a derived path that does not fit.
+TEST_F(SettingsCli, AFolderTooDeepForTheTemporaryFileIsRefusedBeforeAnythingIsTouched) {
+  const int kTemporaryName = 19;
+  const std::string licence = "HOST h\r\nLICENSE b x\r\nLICENSE a x\r\n";
+  for (int over : {0, 1}) {
+    SCOPED_TRACE(over ? "one character too deep" : "as deep as fits");
+    // The folder's path with its separator: this folder's, the new one's name and one more.
+    int name_length = 260 - kTemporaryName + over - static_cast<int>(path("").size()) - 1;
+    std::string deep(name_length, over ? 'o' : 'd');
+    std::filesystem::create_directory(path(deep));
+    write(deep + "/a.lic", licence);
+    write(deep + "/a.bak", "an old backup");
+    RunResult result = run({"/Q", deep + "/a.lic"});
+    if (over) {
+      EXPECT_EQ(2, result.exit_code);
+      EXPECT_EQ(eol("Error: Input file " + deep + "/a.lic not found or can't be opened\n"),
+                result.output);
+      EXPECT_EQ(licence, read(deep + "/a.lic"));
+      EXPECT_EQ("an old backup", read(deep + "/a.bak"));
+    } else {
+      EXPECT_EQ(0, result.exit_code) << result.output;
+      EXPECT_EQ(licence, read(deep + "/a.bak"));
+    }
+    std::vector<std::string> left;
+    for (auto& entry : std::filesystem::directory_iterator(path(deep))) {
+      left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(2u, left.size());  // the licence and its backup, no temporary file
+  }
+}
+
 TEST_F(SettingsCli, ListFileThatWouldOverwriteAnInputFileIsRefused) {
   write("lic.lic", "HOST x\r\n");
   for (std::string target : {"lic.lic", "lic.bak", "lic.txt"}) {
