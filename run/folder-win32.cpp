@@ -13,11 +13,11 @@
 
 namespace {
 
-// The full path of `name` in `folder`, in kPathLength + 1 characters; false when it does
-// not fit.
+// The full path of `name` in `folder`, in kPathLength + 1 characters; false when it is
+// longer than the system takes.
 bool path_in(const Folder& folder, const char* name, char* path) {
   int length = snprintf(path, kPathLength + 1, "%s%s", folder.path, name);
-  return length >= 0 && length <= kPathLength;
+  return length >= 0 && length <= kLongestPath;
 }
 
 // No access asked, every sharing allowed: this never stands in anyone's way. A reparse

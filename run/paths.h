@@ -4,6 +4,10 @@
 // The characters a path field holds, its terminator apart: the Windows limit of 260.
 constexpr int kPathLength = 260;
 
+// The longest path that the run makes: Windows' file functions take 260 characters with
+// the terminator, one fewer than a path field holds.
+constexpr int kLongestPath = kPathLength - 1;
+
 // Fills `field` (kPathLength + 1 characters) with the absolute form of `name` against the
 // current directory, as the platform resolves it when it opens the file (symbolic links
 // included where it follows them), and returns it. The field stays empty for a null or empty name,

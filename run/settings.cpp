@@ -170,7 +170,7 @@ void choose_mode(RunSettings* s) {
 // Stem of the input plus `suffix` into `field`; false when that does not fit.
 bool derive(const RunSettings& s, const char* suffix, char* field) {
   const char* stem = strip_ext(s.input_file);
-  if (strlen(stem) + strlen(suffix) > kPathLength) return false;
+  if (strlen(stem) + strlen(suffix) > kLongestPath) return false;
   copystr(field, stem, kPathLength);
   catstr(field, suffix, kPathLength);
   return true;
@@ -180,7 +180,7 @@ bool derive(const RunSettings& s, const char* suffix, char* field) {
 // must fit as the derived paths do, or the run would fail only after the old backup went.
 bool temporary_fits(const RunSettings& s) {
   size_t folder = strlen(s.input_file) - strlen(file_name_of(s.input_file));
-  return folder + kTemporaryNameLength <= kPathLength;
+  return folder + kTemporaryNameLength <= kLongestPath;
 }
 
 }  // namespace

@@ -158,8 +158,9 @@ TEST_F(SettingsCli, UnknownSwitchesAreIgnoredAndNamed) {
 
 TEST_F(SettingsCli, OverlongPathsAreRefusedBeforeTheListFileIsDeleted) {
   write("lic-list.txt", "old list");
-  // The full path fits in 259 characters, but its backup name would not in 260.
-  std::string name(259 - path("").size() - 2, 'n');
+  // The full path takes 258 characters, its backup name would take 260: one more than
+  // Windows takes with the terminator.
+  std::string name(258 - path("").size() - 2, 'n');
   name += ".l";
   RunResult result = run({"/Q", "/FILE:lic-list.txt", name});
   EXPECT_EQ(2, result.exit_code);
@@ -175,14 +176,15 @@ TEST_F(SettingsCli, OverlongPathsAreRefusedBeforeTheListFileIsDeleted) {
 
 // The temporary file beside the input, ".vornale-" and six digits and ".tmp", needs 19
 // characters after its folder's path: a folder one character deeper than that leaves in
-// 260 is refused before the old backup is deleted, as a derived path that does not fit.
+// 259 (Windows' 260 with the terminator) is refused before the old backup is deleted, as
+// a derived path that does not fit.
 TEST_F(SettingsCli, AFolderTooDeepForTheTemporaryFileIsRefusedBeforeAnythingIsTouched) {
   const int kTemporaryName = 19;
   const std::string licence = "HOST h\r\nLICENSE b x\r\nLICENSE a x\r\n";
   for (int over : {0, 1}) {
     SCOPED_TRACE(over ? "one character too deep" : "as deep as fits");
     // The folder's path with its separator: this folder's, the new one's name and one more.
-    int name_length = 260 - kTemporaryName + over - static_cast<int>(path("").size()) - 1;
+    int name_length = 259 - kTemporaryName + over - static_cast<int>(path("").size()) - 1;
     std::string deep(name_length, over ? 'o' : 'd');
     std::filesystem::create_directory(path(deep));
     write(deep + "/a.lic", licence);
