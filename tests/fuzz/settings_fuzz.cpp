@@ -48,7 +48,11 @@ void check_help(const RunSettings& s, const std::vector<std::string>& args) {
 }
 
 void check_refusal(const RunSettings& s, const std::vector<const char*>& argv) {
-  if (s.refusal == Refusal::kNone || !points_into(s.refused_arg, argv)) abort();
+  // A list file's name is refused as typed after "/FILE:", six characters in.
+  bool names_list = s.refusal == Refusal::kListFileNameTooLong;
+  const char* refused = names_list ? s.refused_arg - 6 : s.refused_arg;
+  if (s.refusal == Refusal::kNone || !points_into(refused, argv)) abort();
+  if (names_list && strlen(s.refused_arg) <= kPathLength) abort();
   if (s.refusal == Refusal::kTooManyParameters && s.args != kMaxFileParams) abort();
   if (s.refusal == Refusal::kCheckWithSwitch && s.output_mode != OutputMode::kCheck) abort();
 }
