@@ -24,8 +24,8 @@ void add_section(const RunSettings& s, const LicenceFile& licence, std::string* 
   // A key holds at most five characters, and its line end two more.
   text->reserve(text->size() + strlen(line) + licence.module_count * 7 + sizeof line);
   *text += line;
-  // The keys lie all over the heap: each is asked for a few keys ahead of its use, so
-  // that their memory comes in several reads at once.
+  // Sorted, the keys are visited out of the order their blocks hold them in: each is asked
+  // for a few keys ahead of its use, so that their memory comes in several reads at once.
   constexpr int kAhead = 16;
   for (int i = 0; i < licence.module_count; i++) {
     if (i + kAhead < licence.module_count) __builtin_prefetch(licence.modules[i + kAhead]);
