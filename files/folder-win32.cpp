@@ -209,9 +209,12 @@ bool may_write_in(const Folder& folder, const char* name) {
   return !(look.info.dwFileAttributes & FILE_ATTRIBUTE_READONLY);
 }
 
-Linked link_in(const Folder& folder, const char* from, const char* to) {
+Linked link_in(const Folder& from_folder, const char* from, const Folder& to_folder,
+               const char* to) {
   char from_path[kPathLength + 1], to_path[kPathLength + 1];
-  if (!path_in(folder, from, from_path) || !path_in(folder, to, to_path)) return Linked::kNoLinks;
+  if (!path_in(from_folder, from, from_path) || !path_in(to_folder, to, to_path)) {
+    return Linked::kNoLinks;
+  }
   if (CreateHardLinkA(to_path, from_path, nullptr)) return Linked::kLinked;
   DWORD error = GetLastError();
   bool exists = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;

@@ -47,10 +47,12 @@ bool may_write_in(const Folder& folder, const char* name);
 
 enum class Linked { kLinked, kExists, kNoLinks, kFailed };
 
-// Gives the file at `from` the second name `to` in the same folder without taking the
-// first: a hard link (of a symbolic link itself, not of its target). kNoLinks when the
-// file system has no hard links; kExists when something is at `to` already.
-Linked link_in(const Folder& folder, const char* from, const char* to);
+// Gives the file at `from` in `from_folder` the second name `to` in `to_folder` without
+// taking the first: a hard link (of a symbolic link itself, not of its target). kNoLinks
+// when the file system has no hard links, or none between the two folders; kExists when
+// something is at `to` already.
+Linked link_in(const Folder& from_folder, const char* from, const Folder& to_folder,
+               const char* to);
 
 // Opens the ordinary file at `name` for reading, without following a link there, when it
 // is still the file `stamp` says. Null otherwise.

@@ -45,7 +45,10 @@ Replaced put_new_text(const Replacement& target, WriteText write, const void* co
   char temporary[kPathLength + 1];
   FILE* file = create_temporary(target.folder, temporary);
   if (!file) return Replaced::kNotCreated;
-  if (!protect_like(file, target.folder, target.model, target.model_stamp)) {
+  const Protection& model = target.model;
+  bool protected_file = model.folder ? protect_like(file, *model.folder, model.name, model.stamp)
+                                     : protect_like(file, target.folder, nullptr, nullptr);
+  if (!protected_file) {
     fclose(file);
     drop_new_file(target.folder, temporary);
     return Replaced::kNotCreated;

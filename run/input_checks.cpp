@@ -10,23 +10,23 @@
 #include "incw/owned_strings.h"
 #include "run/messages.h"
 #include "run/reading.h"
+#include "run/written_files.h"
 
 namespace {
 
-ExitStatus would_overwrite(const RunSettings& victim, const RunSettings& run) {
+ExitStatus would_overwrite(const InputFiles& victim, const InputFiles& run) {
   show_error("Input file %s would be overwritten by the run of %s\n", victim.input_file,
              run.input_file);
   return kSyntaxError;
 }
 
 // A list file must not be one the run reads or replaces.
-ExitStatus check_list_file(const RunSettings& s) {
-  if (!s.list_modules_to_file || s.processing_stdin) return kGoOn;
+ExitStatus check_list_file(const InputFiles& s, const char* list_file) {
   char list_path[kPathLength + 1];
-  full_path(s.list_file, list_path);
+  full_path(list_file, list_path);
   for (const char* path : {s.input_file, s.backup_file, s.text_file}) {
     if (*list_path && same_file_or_path(list_path, path)) {
-      show_error("List file %s would overwrite %s\n", s.list_file, path);
+      show_error("List file %s would overwrite %s\n", list_file, path);
       return kSyntaxError;
     }
   }
@@ -35,9 +35,9 @@ ExitStatus check_list_file(const RunSettings& s) {
 
 // One input must not be a file that another input's run replaces or deletes: the input
 // itself, its backup or its text file. Its licence would be gone before its turn.
-ExitStatus check_inputs_apart(const RunSettings& earlier, const RunSettings& later) {
-  for (const RunSettings* run : {&earlier, &later}) {
-    const RunSettings& other = run == &earlier ? later : earlier;
+ExitStatus check_inputs_apart(const InputFiles& earlier, const InputFiles& later) {
+  for (const InputFiles* run : {&earlier, &later}) {
+    const InputFiles& other = run == &earlier ? later : earlier;
     for (const char* path : {run->input_file, run->backup_file, run->text_file}) {
       if (*other.input_file && same_file_or_path(other.input_file, path)) {
         return would_overwrite(other, *run);
@@ -49,9 +49,10 @@ ExitStatus check_inputs_apart(const RunSettings& earlier, const RunSettings& lat
 
 // Two runs must not write one file: the later would take the earlier's backup, text file
 // or list file from it (x.lic and x both back up to x.bak).
-ExitStatus check_outputs_apart(const RunSettings& earlier, const RunSettings& later) {
-  bool text = later.output_mode == OutputMode::kSingleLine;
-  bool lists = later.list_modules_to_file && !later.list_file_named;
+ExitStatus check_outputs_apart(const RunSettings& s, const InputFiles& earlier,
+                               const InputFiles& later) {
+  bool text = s.output_mode == OutputMode::kSingleLine;
+  bool lists = s.list_modules_to_file && !s.list_file_named;
   bool apart = !same_file_or_path(earlier.backup_file, later.backup_file) &&
                !(text && same_file_or_path(earlier.text_file, later.text_file)) &&
                !(lists && same_file_or_path(earlier.list_file, later.list_file));
@@ -59,8 +60,8 @@ ExitStatus check_outputs_apart(const RunSettings& earlier, const RunSettings& la
 }
 
 // With /T an input that is its own text file would be replaced by its single-line form.
-ExitStatus check_own_text_file(const RunSettings& input) {
-  bool own = input.output_mode == OutputMode::kSingleLine &&
+ExitStatus check_own_text_file(const RunSettings& s, const InputFiles& input) {
+  bool own = s.output_mode == OutputMode::kSingleLine &&
              same_file_or_path(input.input_file, input.text_file);
   return own ? would_overwrite(input, input) : kGoOn;
 }
@@ -91,30 +92,68 @@ bool holds_licence_text(const char* path) {
   return found;
 }
 
+// The file that the list's name leads to, a link followed as the list's writing follows it.
+bool identity_led_to(const char* path, FileIdentity* identity) {
+  WrittenFile file;
+  bool known = reach_written_file(nullptr, path, &file) == Reached::kReached && file.exists;
+  if (known) *identity = file.stamp.identity;
+  let_go_of(&file);
+  return known;
+}
+
+// In stream mode the licence comes from standard input and goes to standard output: a
+// list over the file of either would take the licence's place.
+bool is_standard_stream(const char* list_file) {
+  FileIdentity list, input, output;
+  if (!identity_led_to(list_file, &list)) return false;
+  return (standard_input_identity(&input) && same_file(list, input)) ||
+         (standard_output_identity(&output) && same_file(list, output));
+}
+
 // A list file takes the place of whatever is at its name: never of licence text, and in
-// stream mode never of the file the licence comes from.
-ExitStatus check_list_keeps_licences(const RunSettings& s) {
-  FileIdentity list, input;
-  bool is_input = s.processing_stdin && standard_input_identity(&input) &&
-                  file_identity(s.list_file, &list) && same_file(list, input);
-  if (!is_input && !holds_licence_text(s.list_file)) return kGoOn;
-  show_error("List file %s would overwrite licence text\n", s.list_file);
+// stream mode never of the file the licence comes from or goes to.
+ExitStatus check_list_keeps_licences(const RunSettings& s, const char* list_file) {
+  bool is_stream = s.processing_stdin && is_standard_stream(list_file);
+  if (!is_stream && !holds_licence_text(list_file)) return kGoOn;
+  show_error("List file %s would overwrite licence text\n", list_file);
   return kSyntaxError;
 }
 
+// The text file and the list file must be files the run may write, reached as the run
+// will reach them; nothing is held yet.
+ExitStatus check_reachable(WrittenKind kind, const char* path) {
+  WrittenFile file;
+  ExitStatus status = reach_written(kind, nullptr, path, path, &file);
+  let_go_of(&file);
+  return status;
+}
+
+ExitStatus check_written_files(const RunSettings& s, std::span<const InputFiles> inputs) {
+  ExitStatus status = kGoOn;
+  for (size_t i = 0; i < inputs.size() && status == kGoOn; i++) {
+    if (s.output_mode == OutputMode::kSingleLine) {
+      status = check_reachable(WrittenKind::kText, inputs[i].text_file);
+    }
+    if (status == kGoOn && s.list_modules_to_file && (i == 0 || !s.list_file_named)) {
+      status = check_reachable(WrittenKind::kList, inputs[i].list_file);
+    }
+  }
+  return status;
+}
+
 // The input must be there and open for reading, as it will be at its turn.
-ExitStatus check_opens(const RunSettings& s) {
+ExitStatus check_opens(const InputFiles& s) {
   InputFile input;
   InputOpened opened = open_input_file(s.input_file, &input, nullptr);
   return opened == InputOpened::kOpened ? kGoOn : report_unopened_input(s.input_file, opened);
 }
 
-ExitStatus check_pairs(std::span<const RunSettings> inputs) {
+ExitStatus check_pairs(const RunSettings& s, std::span<const InputFiles> inputs) {
   for (size_t i = 0; i < inputs.size(); i++) {
-    ExitStatus status = check_own_text_file(inputs[i]);
+    ExitStatus status = check_own_text_file(s, inputs[i]);
     for (size_t j = 0; j < i && status == kGoOn; j++) {
       status = check_inputs_apart(inputs[j], inputs[i]);
-      if (status == kGoOn) status = check_outputs_apart(inputs[j], inputs[i]);
+      if (status == kGoOn) status = check_outputs_apart(s, inputs[j], inputs[i]);
     }
     if (status != kGoOn) return status;
   }
@@ -122,42 +161,45 @@ ExitStatus check_pairs(std::span<const RunSettings> inputs) {
 }
 
 // Every list file of the run (the named one, or each input's own) against every input.
-ExitStatus check_list_files(std::span<const RunSettings> inputs) {
-  if (inputs.empty() || !inputs[0].list_modules_to_file) return kGoOn;
+ExitStatus check_list_files(const RunSettings& s, std::span<const InputFiles> inputs) {
+  if (inputs.empty() || !s.list_modules_to_file) return kGoOn;
   // A named list is every input's: one lister stands for all.
-  auto listers = inputs[0].list_file_named ? inputs.first(1) : inputs;
-  for (const RunSettings& lister : listers) {
-    for (const RunSettings& input : inputs) {
-      RunSettings pair = input;
-      copystr(pair.list_file, lister.list_file, kPathLength);
-      ExitStatus status = check_list_file(pair);
+  auto listers = s.list_file_named ? inputs.first(1) : inputs;
+  for (const InputFiles& lister : listers) {
+    for (const InputFiles& input : inputs) {
+      ExitStatus status = check_list_file(input, lister.list_file);
       if (status != kGoOn) return status;
     }
-    ExitStatus status = check_list_keeps_licences(lister);
+    ExitStatus status = check_list_keeps_licences(s, lister.list_file);
     if (status != kGoOn) return status;
   }
   return kGoOn;
 }
 
+ExitStatus check_standard_input(const RunSettings& s) {
+  if (!s.list_modules_to_file) return kGoOn;
+  ExitStatus status = check_list_keeps_licences(s, s.list_file);
+  return status == kGoOn ? check_reachable(WrittenKind::kList, s.list_file) : status;
+}
+
 }  // namespace
 
-ExitStatus check_every_input(const RunSettings& s) {
-  if (s.processing_stdin) {
-    return s.list_modules_to_file ? check_list_keeps_licences(s) : kGoOn;
-  }
+ExitStatus check_every_input(const RunSettings& s, const std::vector<std::string>& names) {
+  if (s.processing_stdin) return check_standard_input(s);
   // Static: thirty records of four path fields each are no load for the stack.
-  static RunSettings inputs[kMaxFileParams];
-  for (int i = 0; i < s.args; i++) {
-    inputs[i] = s;
-    if (!choose_input(&inputs[i], i)) return input_not_found(s.file_params[i]);
+  static InputFiles inputs[kMaxFileParams];
+  int count = static_cast<int>(names.size());
+  for (int i = 0; i < count; i++) {
+    if (!choose_files(s, names, i, &inputs[i])) return input_not_found(names[i].c_str());
   }
-  std::span<const RunSettings> all(inputs, s.args);
+  std::span<const InputFiles> all(inputs, count);
   ExitStatus status = kGoOn;
   // A check writes nothing, so its inputs can't overwrite one another.
   if (s.output_mode != OutputMode::kCheck) {
-    status = check_pairs(all);
-    if (status == kGoOn) status = check_list_files(all);
+    status = check_pairs(s, all);
+    if (status == kGoOn) status = check_list_files(s, all);
+    if (status == kGoOn) status = check_written_files(s, all);
   }
-  for (int i = 0; i < s.args && status == kGoOn; i++) status = check_opens(inputs[i]);
+  for (int i = 0; i < count && status == kGoOn; i++) status = check_opens(inputs[i]);
   return status;
 }

@@ -110,6 +110,5 @@ void forget_licence(LicenceFile* licence) {
     free(block);
   }
   free(licence->text);
-  close_input_file(&licence->source);
   *licence = LicenceFile{};
 }

@@ -1,14 +1,12 @@
 // The licence text after reading: the header lines and the entries, ready to be ordered.
 // The header lines and module keys are copies in the string lists of incw/string_list.h;
 // the entries stay where the reading stage wrote them, in the input's own buffer, which
-// the licence then holds. The writers read the lists directly. A licence read from a file
-// holds where that file was found, for the output to replace it there.
+// the licence then holds. The writers read the lists directly. The text only: where the
+// file was found belongs to the run of that input (files/input_file.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-
-#include "files/input_file.h"
 
 struct LicenceFile {
   char** header_lines = nullptr;  // non-empty lines before the first LICENSE line
@@ -30,7 +28,6 @@ struct LicenceFile {
   size_t module_room = 0;        // bytes still free in it
   int32_t licence_count = 0;     // LICENSE lines read
   char* text = nullptr;          // the heap block that holds the entries
-  InputFile source;              // the file read, in file mode
 };
 
 // Every routine that takes memory returns false when there was none; the licence then
@@ -61,6 +58,5 @@ int64_t first_unsorted_entry_line(const LicenceFile& licence);
 // Puts the module keys in order: letter case ignored, equal keys in the order they came.
 void sort_module_keys(LicenceFile* licence);
 
-// Frees the lists and the text of `licence`, lets go of its source, and empties it for the
-// next input.
+// Frees the lists and the text of `licence`, and empties it for the next input.
 void forget_licence(LicenceFile* licence);

@@ -58,6 +58,11 @@ ExitStatus output_not_written(const char* name) {
   return kOutputFailed;
 }
 
+ExitStatus standard_output_failed() {
+  fprintf(stderr, "Error: Failed to write output file standard output\n");
+  return kOutputFailed;
+}
+
 ExitStatus input_not_found(const char* name) {
   show_error("Input file %s not found or can't be opened\n", name);
   return kInputNotFound;
