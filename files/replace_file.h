@@ -15,13 +15,15 @@
 //     file replaced the backup's name                              old backup perhaps gone
 //   5 create a temporary file beside it,  create_new_in            the backup; the input as
 //     exclusively, only its owner's                                it was
-//   6 give it the protection of the file  protect_like             as 5, the temporary file
-//     replaced, or of the licence                                  deleted
-//   7 write the text, flush it to disk    the writer, close_on_disk  as 6
+//   6 give it the licence's protection    protect_like             as 5, the temporary file
+//                                                                  deleted
+//   7 write the text, flush it to disk    WriteText, close_on_disk as 6
 //   8 re-check the target's stamp and     put_in_place             as 6; a target that
 //     rename over it in one step                                   changed is left alone
-//   9 the list file, last: steps 5 to 8   write_module_list        the licence in place;
-//                                         (run/module_list.h)      the old list as it was
+//   9 the list file, last, once the       put_new_text again       the licence in place;
+//     licence is in place: 5 to 8                                  the old list as it was
+//
+// Steps 5 to 8 are put_new_text, below.
 //
 // A signal at any step deletes the temporary file (interruption/interruption.h); the
 // target's name leads to all of its old text or all of the new at every instant.

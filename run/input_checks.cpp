@@ -198,8 +198,11 @@ ExitStatus check_every_input(const RunSettings& s, const std::vector<std::string
   if (s.output_mode != OutputMode::kCheck) {
     status = check_pairs(s, all);
     if (status == kGoOn) status = check_list_files(s, all);
-    if (status == kGoOn) status = check_written_files(s, all);
   }
   for (int i = 0; i < count && status == kGoOn; i++) status = check_opens(inputs[i]);
+  // Once the inputs are known to be there, the files written beside them.
+  if (status == kGoOn && s.output_mode != OutputMode::kCheck) {
+    status = check_written_files(s, all);
+  }
   return status;
 }

@@ -88,16 +88,17 @@ bool add_module_key(LicenceFile* licence, const char* key) {
 }
 
 void sort_licence(LicenceFile* licence) {
-  if (licence->entry_count > 0) sort_line_list(&licence->entries, licence->entry_count, 1, 1);
+  if (licence->entry_count > 0)
+    sort_line_list(&licence->entries, licence->entry_count, kAscending, kIgnoringCase);
 }
 
 int64_t first_unsorted_entry_line(const LicenceFile& licence) {
-  int index = first_unsorted_line(licence.entries, licence.entry_count, 1, 1);
+  int index = first_unsorted_line(licence.entries, licence.entry_count, kAscending, kIgnoringCase);
   return index > 0 ? licence.entry_lines[index] : 0;
 }
 
 void sort_module_keys(LicenceFile* licence) {
-  sort_list(&licence->modules, licence->module_count, 1, 1);
+  sort_list(&licence->modules, licence->module_count, kAscending, kIgnoringCase);
 }
 
 void forget_licence(LicenceFile* licence) {

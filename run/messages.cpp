@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "console/banner.h"
+#include "console/colours.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ ExitStatus file_changed(const char* name) {
 void show_run_banner() {
   // The console's colours belong to standard output; standard error takes the plain row.
   if (messages == stdout) {
-    show_banner(0x40, 7, 0);
+    show_banner(colour::kBannerBackground, colour::kNormalText, colour::kBlack);
   } else {
     print_plain_banner(messages);
   }

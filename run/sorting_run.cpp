@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/banner.h"
+#include "console/colours.h"
 #include "console/help_pager.h"
 #include "console/help_text.h"
 #include "files/input_file.h"
@@ -141,7 +142,7 @@ ExitStatus sorting_run(int argc, const char* const* argv, LicenceFile* licence) 
       printf("%s\n", version_line);
       return answered();
     case Action::kShowHelp:
-      page_help(help_text, 0x40, 7, 0, 1);
+      page_help(help_text, colour::kBannerBackground, colour::kNormalText, colour::kBlack, kPaged);
       return answered();
     case Action::kRefuse:
       return report_refusal(settings);
