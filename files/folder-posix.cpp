@@ -178,8 +178,9 @@ bool close_on_disk(FILE* file) {
   return fclose(file) == 0 && done;
 }
 
+// The new file has its protection already: a renaming passes nothing on here.
 Placed put_in_place(const Folder& folder, const char* from, const char* to,
-                    const Expected& expected) {
+                    const Expected& expected, bool) {
   int fd = handle_of(folder);
   // Held, so that an interruption deletes the new file before it is renamed, or nothing.
   InterruptionsHeld held;

@@ -83,11 +83,12 @@ struct Expected {
 enum class Placed { kPlaced, kChanged, kFailed };
 
 // Renames the new file `from` over `to` in one step, when `to` is still what `expected`
-// says (kChanged otherwise), and makes the renaming last on the disk. Where the platform
-// has it, the file replaced passes its protection and its other streams on. Takes no
-// memory from the heap. On anything but kPlaced, `from` is left for drop_new_file.
+// says (kChanged otherwise), and makes the renaming last on the disk. With `pass_on`,
+// where the platform has it, the file replaced passes its protection and its other
+// streams on; without it the new file keeps the protection it was given. Takes no memory
+// from the heap. On anything but kPlaced, `from` is left for drop_new_file.
 Placed put_in_place(const Folder& folder, const char* from, const char* to,
-                    const Expected& expected);
+                    const Expected& expected, bool pass_on);
 
 // Deletes the new file `name` that did not take its place.
 void drop_new_file(const Folder& folder, const char* name);

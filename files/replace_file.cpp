@@ -39,6 +39,13 @@ FILE* create_temporary(const Folder& folder, char* name) {
   return nullptr;
 }
 
+// A file rewritten in its own protection (the licence) keeps what the platform keeps of it
+// in the replacing; a file made from another (a text or list file) keeps only that one's.
+bool takes_own_protection(const Replacement& target) {
+  const Protection& model = target.model;
+  return model.folder == &target.folder && model.name && strcmp(model.name, target.name) == 0;
+}
+
 }  // namespace
 
 Replaced put_new_text(const Replacement& target, WriteText write, const void* context) {
@@ -55,7 +62,8 @@ Replaced put_new_text(const Replacement& target, WriteText write, const void* co
   }
   bool written = write(file, context);
   written = close_on_disk(file) && written;
-  Placed placed = written ? put_in_place(target.folder, temporary, target.name, target.expected)
+  Placed placed = written ? put_in_place(target.folder, temporary, target.name, target.expected,
+                                         takes_own_protection(target))
                           : Placed::kFailed;
   if (placed == Placed::kPlaced) return Replaced::kReplaced;
   drop_new_file(target.folder, temporary);
