@@ -26,11 +26,5 @@ enum class Reached {
 // to an ordinary file, which is then the file written, the link left as it is.
 Reached reach_written_file(const Folder* start, const char* path, WrittenFile* file);
 
-// What must still be at the file's name when the new text takes its place: what was there
-// when it was reached.
-inline Expected expected_at(const WrittenFile& file) {
-  return file.exists ? Expected{Expected::kStamped, file.stamp} : Expected{Expected::kNothing, {}};
-}
-
 // Lets go of the folder that `file` holds; `file` is empty afterwards.
 void let_go_of(WrittenFile* file);
