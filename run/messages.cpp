@@ -9,6 +9,7 @@
 namespace {
 
 FILE* messages = stdout;
+FILE* trace = stdout;
 
 void print(FILE* stream, const char* prefix, const char* format, va_list args) {
   fputs(prefix, stream);
@@ -17,8 +18,9 @@ void print(FILE* stream, const char* prefix, const char* format, va_list args) {
 
 }  // namespace
 
-void choose_message_stream(bool stream_mode) {
-  messages = stream_mode ? stderr : stdout;
+void choose_message_stream(bool to_standard_error, bool trace_too) {
+  messages = to_standard_error ? stderr : stdout;
+  trace = trace_too ? stderr : stdout;
 }
 
 void show_error(const char* format, ...) {
@@ -45,7 +47,7 @@ void show_warning(const char* format, ...) {
 void show_trace(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  print(stdout, "", format, args);
+  print(trace, "", format, args);
   va_end(args);
 }
 

@@ -115,7 +115,8 @@ ExitStatus run_inputs(const RunSettings& s, const std::vector<std::string>& inpu
 ExitStatus run_plan(const RunSettings& s, LicenceFile* licence) {
   if (s.verbose) {
     show_run_banner();
-    show_progress(" * Sorting RLM licence%s\n", kHint);
+    bool check = s.output_mode == OutputMode::kCheck;
+    show_progress(" * %s RLM licence%s\n", check ? "Checking" : "Sorting", kHint);
   }
   if (s.debug) show_trace("Checking args\n");
   std::vector<std::string> inputs;
@@ -132,10 +133,12 @@ ExitStatus run_plan(const RunSettings& s, LicenceFile* licence) {
 
 ExitStatus sorting_run(int argc, const char* const* argv, LicenceFile* licence) {
   const RunSettings settings = read_settings(argc, argv);
-  // Standard output carries the licence text in stream mode, and the version or the help
-  // when they are asked for: then messages take standard error.
+  // Standard output carries the licence text in stream mode, the version or the help when
+  // they are asked for, and in a check only the /LIST keys: then messages take standard
+  // error, and in a check the /DEBUG trace too.
   bool answers = settings.action == Action::kShowVersion || settings.action == Action::kShowHelp;
-  choose_message_stream(settings.processing_stdin || answers);
+  bool check = settings.output_mode == OutputMode::kCheck;
+  choose_message_stream(settings.processing_stdin || answers || check, check);
   report_arguments(settings, argv);
   switch (settings.action) {
     case Action::kShowVersion:
