@@ -140,7 +140,7 @@ ExitStatus sort_then_write_file(const RunSettings& s, LicenceFile* licence,
 
 // Tells where the order breaks; nothing is sorted or written.
 ExitStatus check_order(const RunSettings& s, const LicenceFile& licence) {
-  int64_t line = first_unsorted_entry_line(licence);
+  int64_t line = licence.first_unsorted_line;
   if (line == 0) return kSuccess;
   const char* name = s.processing_stdin ? "stdin" : s.input_param;
   show_progress("%s: not in order at line %lli\n", name, static_cast<long long>(line));
