@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "run/input_file.h"
+#include "files/input_file.h"
 
 struct LicenceFile {
   // The non-empty lines before the first LICENSE line, side by side in `text`, each
