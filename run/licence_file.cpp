@@ -92,12 +92,58 @@ bool add_module_key(LicenceFile* licence, const char* key) {
   return true;
 }
 
+namespace {
+
+// The memory that a run may take beside its input, as a share of the input and a fixed
+// part for what every run takes; the program itself and its blocks of output take some of
+// that part.
+constexpr size_t kShareOfInput = 10;  // tenths
+constexpr size_t kShareOfInputTaken = 3;
+constexpr size_t kFixedRoom = 8 << 20;
+
+// What a sort of `count` strings takes with its keys: two blocks of 16 bytes a string,
+// and 16 KiB.
+constexpr size_t keyed_sort_memory(size_t count) {
+  return count * 32 + (16 << 10);
+}
+
+// The memory that the licence may still take beside its input.
+size_t room_left(const LicenceFile& licence) {
+  size_t allowed = licence.input_size / kShareOfInput * kShareOfInputTaken + kFixedRoom;
+  size_t taken = (licence.entry_capacity + licence.module_capacity) * sizeof(char*);
+  for (char* block = licence.module_block; block; memcpy(&block, block, sizeof(char*))) {
+    taken += kKeyBlockSize;
+  }
+  return allowed > taken ? allowed - taken : 0;
+}
+
+void* no_sort_memory(size_t) {
+  return nullptr;
+}
+
+// Sorts `count` strings of `*list` with `sort`: with its keys when there is room for
+// them, else without, comparing whole strings, which needs only the merge's half list.
+void sort_in_room(const LicenceFile& licence, char*** list, int count,
+                  void (*sort)(char***, int, int, int)) {
+  if (count < 2) return;
+  if (keyed_sort_memory(count) <= room_left(licence)) {
+    sort(list, count, 1, 1);
+    return;
+  }
+  void* (*memory)(size_t) = sort_list_memory;
+  sort_list_memory = no_sort_memory;
+  sort(list, count, 1, 1);
+  sort_list_memory = memory;
+}
+
+}  // namespace
+
 void sort_licence(LicenceFile* licence) {
-  if (licence->entry_count > 0) sort_line_list(&licence->entries, licence->entry_count, 1, 1);
+  sort_in_room(*licence, &licence->entries, licence->entry_count, sort_line_list);
 }
 
 void sort_module_keys(LicenceFile* licence) {
-  sort_list(&licence->modules, licence->module_count, 1, 1);
+  sort_in_room(*licence, &licence->modules, licence->module_count, sort_list);
 }
 
 void forget_licence(LicenceFile* licence) {

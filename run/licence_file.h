@@ -35,8 +35,9 @@ struct LicenceFile {
   // The input began with a UTF-8 byte order mark, which belongs to the file, not to its
   // first line: it is no part of the text, and every text written from it begins with it.
   bool byte_order_mark = false;
-  char* text = nullptr;  // the heap block that holds the header and the entries
-  InputFile source;      // the file read, in file mode
+  char* text = nullptr;   // the heap block that holds the header and the entries
+  size_t input_size = 0;  // the bytes read
+  InputFile source;       // the file read, in file mode
 };
 
 // Every routine that takes memory returns false when there was none; the licence then
@@ -58,7 +59,9 @@ void move_text(LicenceFile* licence, char* text, ptrdiff_t distance);
 bool add_module_key(LicenceFile* licence, const char* key);
 
 // Puts the entries in order: letter case ignored, lines compared as if each were followed
-// by a TAB, entries that compare equal in the order they came.
+// by a TAB, entries that compare equal in the order they came. The sort's memory stays in
+// proportion to the input: keys to sort by when there is room for them beside what the
+// licence holds, else the entries sorted as they stand, more slowly.
 void sort_licence(LicenceFile* licence);
 
 // Puts the module keys in order: letter case ignored, equal keys in the order they came.

@@ -9,9 +9,22 @@ namespace {
 
 FILE* messages = stdout;
 
+// Messages are formatted here rather than by vfprintf on the stream: on an unbuffered
+// stream (standard error) the C library formats into a block of 32 KiB on the stack, and
+// the program must run with far less stack than that.
+char message_text[4096];
+
 void print(FILE* stream, const char* prefix, const char* format, va_list args) {
   fputs(prefix, stream);
-  vfprintf(stream, format, args);
+  va_list again;
+  va_copy(again, args);
+  int length = vsnprintf(message_text, sizeof message_text, format, args);
+  if (length >= 0 && static_cast<size_t>(length) < sizeof message_text) {
+    fputs(message_text, stream);
+  } else {
+    vfprintf(stream, format, again);  // a message longer than any the run makes
+  }
+  va_end(again);
 }
 
 }  // namespace

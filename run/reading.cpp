@@ -178,6 +178,7 @@ InputResult read_and_group(const RunSettings& s, FILE* stream, LicenceFile* lice
   InputResult result = read_whole_input(stream, &reading.input);
   if (result != InputResult::kRead) return result;
   licence->text = reading.input.buffer;
+  licence->input_size = reading.input.length;
   reading.write = reading.input.buffer;
   skip_byte_order_mark(&reading.input, licence);
   return group_lines(reading) ? InputResult::kRead : InputResult::kOutOfMemory;
