@@ -316,17 +316,18 @@ void refine_ties(SortKey* begin, SortKey* end, Scratch scratch, size_t offset, S
 }
 
 void sort_strings(char** strings, int count, SortOrder order) {
-  auto* keys = static_cast<SortKey*>(sort_list_memory(count * sizeof(SortKey)));
-  if (keys == nullptr) {
-    // No room for keys: comparing whole strings sorts the same, only slower. The stable
-    // sort makes do without memory of its own.
-    std::stable_sort(strings, strings + count,
-                     [order](const char* a, const char* b) { return order.before(a, b); });
-    return;
-  }
   // Licence entries share long starts ("LICENSE " and the vendor); skip them once here
   // instead of in every comparison.
   size_t offset = common_prefix_length(strings, count, order.bytes);
+  auto* keys = static_cast<SortKey*>(sort_list_memory(count * sizeof(SortKey)));
+  if (keys == nullptr) {
+    // No room for keys: comparing the strings sorts the same, only slower. The stable
+    // sort makes do without memory of its own.
+    std::stable_sort(strings, strings + count, [order, offset](const char* a, const char* b) {
+      return order.before(a + offset, b + offset);
+    });
+    return;
+  }
   for (int i = 0; i < count; ++i) keys[i].string = strings[i];
   // Without scratch memory the keys are merge sorted, which makes do with less.
   auto* scratch_keys =
