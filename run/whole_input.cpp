@@ -75,6 +75,17 @@ bool read_piece(FILE* stream, WholeInput* input, size_t front, InputResult* foun
   return got == wanted;
 }
 
+// No memory for the whole file: its first bytes still tell whether it is text at all, and
+// that is the better answer (a sparse file of zeros is no licence, whatever its size). They
+// go where no allocation is needed, as the heap has just failed.
+InputResult first_piece_result(FILE* stream) {
+  static char piece[4096];
+  size_t got = fread(piece, 1, sizeof piece, stream);
+  if (starts_utf16(piece, got)) return InputResult::kUtf16;
+  if (memchr(piece, '\0', got)) return InputResult::kNulByte;
+  return InputResult::kOutOfMemory;
+}
+
 }  // namespace
 
 InputResult read_whole_input(FILE* stream, WholeInput* input) {
@@ -85,7 +96,7 @@ InputResult read_whole_input(FILE* stream, WholeInput* input) {
   *input = WholeInput{};
   input->capacity = front + (expected ? expected + 1 : kFirstRead);
   input->buffer = static_cast<char*>(allocate_large_block(input->capacity));
-  if (input->buffer == nullptr) return InputResult::kOutOfMemory;
+  if (input->buffer == nullptr) return first_piece_result(stream);
   input->text = input->buffer + front;
   InputResult found = InputResult::kRead;
   for (;;) {
