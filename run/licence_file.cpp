@@ -1,5 +1,7 @@
 #include "run/licence_file.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -34,10 +36,13 @@ bool add_entry(LicenceFile* licence, char* entry, bool check_order, int64_t line
   int count = licence->entry_count;
   licence->entries[licence->entry_count++] = entry;
   // A check compares each entry with the one before it as it comes, and keeps nothing more.
-  if (check_order && count > 0 && licence->first_unsorted_line == 0 &&
+  if (!check_order) return true;
+  if (count > 0 && licence->first_unsorted_line == 0 &&
       first_unsorted_line(licence->entries + count - 1, 2, 1, 1) == 1) {
     licence->first_unsorted_line = line;
+    licence->unsorted_line_ahead = licence->last_entry_line;
   }
+  licence->last_entry_line = line;
   return true;
 }
 
@@ -61,33 +66,40 @@ void move_text(LicenceFile* licence, char* text, ptrdiff_t distance) {
 
 namespace {
 
-// The size of a block of module keys.
+// The size of a block of module keys; a key longer than a block gets one of its own.
 constexpr size_t kKeyBlockSize = 64 << 10;
 
 // Makes room for `size` more bytes of keys; false when memory ran out.
 bool room_for_key(LicenceFile* licence, size_t size) {
   if (licence->module_room >= size) return true;
-  char* block = static_cast<char*>(malloc(kKeyBlockSize));
+  if (size > SIZE_MAX - sizeof(char*)) return false;
+  size_t block_size = std::max(kKeyBlockSize, sizeof(char*) + size);
+  char* block = static_cast<char*>(malloc(block_size));
   if (block == nullptr) return false;
   memcpy(block, &licence->module_block, sizeof(char*));
   licence->module_block = block;
-  licence->module_room = kKeyBlockSize - sizeof(char*);
+  licence->module_free = block + sizeof(char*);
+  licence->module_room = block_size - sizeof(char*);
   return true;
 }
 
 }  // namespace
 
-bool add_module_key(LicenceFile* licence, const char* key) {
-  size_t size = strlen(key) + 1;
+bool add_module_key(LicenceFile* licence, const char* key, size_t length) {
+  if (length == SIZE_MAX) return false;
+  size_t size = length + 1;
   if (static_cast<size_t>(licence->module_count) == licence->module_capacity) {
     size_t capacity = licence->module_capacity ? licence->module_capacity * 2 : 64;
     if (capacity > INT32_MAX || !grow(&licence->modules, capacity)) return false;
     licence->module_capacity = capacity;
   }
   if (!room_for_key(licence, size)) return false;
-  char* copy = licence->module_block + kKeyBlockSize - licence->module_room;
-  memcpy(copy, key, size);
+  char* copy = licence->module_free;
+  memcpy(copy, key, length);
+  copy[length] = '\0';
+  licence->module_free += size;
   licence->module_room -= size;
+  licence->module_bytes += length;
   licence->modules[licence->module_count++] = copy;
   return true;
 }

@@ -22,15 +22,20 @@ struct LicenceFile {
   int entry_count = 0;
   size_t entry_capacity = 0;
   // For a check: the input line (counting from 1, empty lines included) of the first
-  // entry that sorts before the entry ahead of it; 0 while the entries are in order.
+  // entry that sorts before the entry ahead of it, 0 while the entries are in order, and
+  // the line of that entry ahead; the line of the last entry so far.
   int64_t first_unsorted_line = 0;
+  int64_t unsorted_line_ahead = 0;
+  int64_t last_entry_line = 0;
   // Module keys, collected only for a module list file. They lie side by side in blocks
   // of their own, so that they are kept, sorted and written without a block each.
   char** modules = nullptr;
   int module_count = 0;
   size_t module_capacity = 0;
   char* module_block = nullptr;  // the newest block; each begins with the one before
-  size_t module_room = 0;        // bytes still free in it
+  char* module_free = nullptr;   // where the next key goes in it
+  size_t module_room = 0;        // bytes still free there
+  size_t module_bytes = 0;       // the length of every key, added up
   int32_t licence_count = 0;     // LICENSE lines read
   // The input began with a UTF-8 byte order mark, which belongs to the file, not to its
   // first line: it is no part of the text, and every text written from it begins with it.
@@ -48,15 +53,17 @@ struct LicenceFile {
 void add_header_line(LicenceFile* licence, char* line, size_t length);
 
 // Appends `entry`, which lies in `text`, to the entries. With `check_order`, notes the
-// input line `line` where it starts as the first unsorted one, when it is and none was.
+// input line `line` where it starts as the first unsorted one, when it is and none was,
+// with the line of the entry ahead of it.
 bool add_entry(LicenceFile* licence, char* entry, bool check_order, int64_t line);
 
 // Follows `text` to where it has moved, `distance` bytes from where it was, with the
 // header and the entries in it.
 void move_text(LicenceFile* licence, char* text, ptrdiff_t distance);
 
-// Appends a copy of the module key `key`.
-bool add_module_key(LicenceFile* licence, const char* key);
+// Appends a copy of the module key of `length` bytes at `key`, which need not be
+// terminated.
+bool add_module_key(LicenceFile* licence, const char* key, size_t length);
 
 // Puts the entries in order: letter case ignored, lines compared as if each were followed
 // by a TAB, entries that compare equal in the order they came. The sort's memory stays in

@@ -8,6 +8,7 @@
 namespace {
 
 FILE* messages = stdout;
+FILE* trace = stdout;
 
 // Messages are formatted here rather than by vfprintf on the stream: on an unbuffered
 // stream (standard error) the C library formats into a block of 32 KiB on the stack, and
@@ -29,8 +30,9 @@ void print(FILE* stream, const char* prefix, const char* format, va_list args) {
 
 }  // namespace
 
-void choose_message_stream(bool stream_mode) {
-  messages = stream_mode ? stderr : stdout;
+void choose_message_stream(bool to_standard_error, bool trace_too) {
+  messages = to_standard_error ? stderr : stdout;
+  trace = trace_too ? stderr : stdout;
 }
 
 void show_error(const char* format, ...) {
@@ -57,7 +59,7 @@ void show_warning(const char* format, ...) {
 void show_trace(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  print(stdout, "", format, args);
+  print(trace, "", format, args);
   va_end(args);
 }
 

@@ -87,13 +87,13 @@ TEST_F(Encodings, AByteOrderMarkDoesNotJoinTheFirstEntryToTheHeader) {
   write("bom.lic", kMark + "LICENSE zz b12345678 1\r\nLICENSE aa a12345678 1\r\n");
   RunResult checked = run({"/Q", "/CHECK", "bom.lic"});
   EXPECT_EQ(7, checked.exit_code);
-  EXPECT_EQ(eol("bom.lic: not in order at line 2\n"), checked.output);
+  EXPECT_EQ(eol("bom.lic:2: not in order: sorts before the entry at line 1\n"), checked.errors);
   RunResult listed = run({"/Q", "/LIST"}, read("bom.lic"));
   EXPECT_EQ(0, listed.exit_code);
   EXPECT_EQ(kMark + "LICENSE aa a12345678 1\r\nLICENSE zz b12345678 1\r\n",
             listed.output.substr(listed.output.find(kMark)));
   // Both entries give their key: the first is no header line.
-  EXPECT_EQ(eol("12345\n12345\n"), listed.output.substr(0, listed.output.find(kMark)));
+  EXPECT_EQ(eol("b12345678\na12345678\n"), listed.output.substr(0, listed.output.find(kMark)));
 }
 
 // `text` (ASCII) as UTF-16 in the byte order given, after its byte order mark.
