@@ -8,7 +8,9 @@
 //    the input: the header as it came, the entries in ascending order with A-Z folded and
 //    their lines compared as if joined by TABs, entries that compare equal in input order;
 //  - standard output carries the same bytes as the structured file;
-//  - a second run over the structured file gives identical bytes.
+//  - a second run over the structured file gives identical bytes (or, when the text now
+//    starts as UTF-16 does, refuses it and leaves it as it is; or when it now starts with
+//    a byte order mark, what the model makes of it).
 // A UTF-8 byte order mark at the start is no part of the first line: the model leaves it
 // out and puts it back before each text. An input holding a NUL byte, or starting as
 // UTF-16 text does, is refused before anything is written, in every mode.
@@ -134,8 +136,11 @@ void check_pass(const std::string& input, const Pass& p) {
   if (p.backup != input || p.structured_text_exists) abort();
   if (p.input_after_t != input || p.text_backup_exists) abort();
 
-  std::vector<std::string> lines = text_lines(without_byte_order_mark(input));
-  if (sorted(text_lines(without_byte_order_mark(p.structured))) != sorted(lines)) abort();
+  // A byte order mark that starts the input starts the output; the same bytes after an
+  // empty first line are part of the line they start, in both.
+  bool mark = without_byte_order_mark(input) != input;
+  std::string output = mark ? without_byte_order_mark(p.structured) : p.structured;
+  if (sorted(text_lines(output)) != sorted(text_lines(without_byte_order_mark(input)))) abort();
   if (p.stream != p.structured) abort();
 
   LicenceModel expected = group_lines(input);
@@ -179,6 +184,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   check_pass(input, first);
   Pass second = run_pass(first.structured, false);
-  if (second.structured_status != 0 || second.structured != first.structured) abort();
+  // Empty lines before a first line that starts FE FF or FF FE are dropped, and the text
+  // then starts as UTF-16 does: it is refused as such, and left as it is.
+  if (!refusal_of(first.structured).empty()) {
+    if (second.structured_status != 3 || second.structured != first.structured) abort();
+    return 0;
+  }
+  // Sorted text sorts to itself, but for a first line that starts with the bytes of a
+  // byte order mark once empty lines before it are dropped: the mark is then taken off it.
+  LicenceModel again = group_lines(first.structured);
+  sort_entries(&again);
+  bool mark_appeared = again.byte_order_mark && without_byte_order_mark(input) == input;
+  bool same = second.structured == first.structured || mark_appeared;
+  if (second.structured_status != 0 || second.structured != structured_text(again) || !same) {
+    abort();
+  }
   return 0;
 }
