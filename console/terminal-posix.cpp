@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/interruption.h"
+#include "interruption/interruption.h"
 
 namespace {
 

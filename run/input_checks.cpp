@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <span>
 
+#include "files/filesystem.h"
+#include "files/input_file.h"
+#include "files/paths.h"
 #include "incw/ascii_case.h"
 #include "incw/owned_strings.h"
-#include "run/filesystem.h"
-#include "run/input_file.h"
 #include "run/messages.h"
-#include "run/paths.h"
 #include "run/reading.h"
 
 namespace {

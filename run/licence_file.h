@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "run/input_file.h"
+#include "files/input_file.h"
 
 struct LicenceFile {
   char** header_lines = nullptr;  // non-empty lines before the first LICENSE line

@@ -7,7 +7,7 @@
 // new (std::nothrow) for the blocks of the reader and the writer. Code that uses the
 // standard library's strings or containers catches std::bad_alloc in the function that
 // holds them and turns it into such a value: no bad_alloc leaves a function of the run.
-#include "console/interruption.h"
+#include "interruption/interruption.h"
 #include "run/sorting_run.h"
 
 int main(int argc, char** argv) {

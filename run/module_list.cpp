@@ -5,10 +5,10 @@
 #include <new>
 #include <string>
 
-#include "run/folder.h"
+#include "files/folder.h"
+#include "files/paths.h"
+#include "files/replace_file.h"
 #include "run/messages.h"
-#include "run/paths.h"
-#include "run/replace_file.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "run/backup.h"
+#include "files/backup.h"
+#include "files/filesystem.h"
+#include "files/input_file.h"
+#include "files/replace_file.h"
 #include "run/block_writer.h"
-#include "run/filesystem.h"
-#include "run/input_file.h"
 #include "run/licence_writer.h"
 #include "run/messages.h"
 #include "run/module_list.h"
-#include "run/replace_file.h"
 
 namespace {
 
@@ -37,6 +37,40 @@ bool write_layout(FILE* file, const void* context) {
   BlockWriter out(file);
   text->layout(&out, text->licence);
   return out.finish();
+}
+
+// Replaces the output file `target` with the text that `write` puts into it: kGoOn, or
+// kOutputFailed after printing why.
+ExitStatus replace_output(const Replacement& target, WriteText write, const void* context) {
+  switch (put_new_text(target, write, context)) {
+    case Replaced::kReplaced:
+      return kGoOn;
+    case Replaced::kNotCreated:
+      show_error("Failed to open output file %s\n", target.shown);
+      break;
+    case Replaced::kNotWritten:
+      return output_not_written(target.shown);
+    case Replaced::kChanged:
+      return file_changed(target.shown);
+  }
+  return kOutputFailed;
+}
+
+// Keeps the target as the backup: kGoOn, or the exit code after printing why.
+ExitStatus keep_backup(const RunSettings& s, const InputFile& input, const Target& target) {
+  switch (back_up(input, file_name_of(s.backup_file), target)) {
+    case BackedUp::kBackedUp:
+      return kGoOn;
+    case BackedUp::kBackupStays:
+      show_error("Could not remove backup file %s\n", s.backup_file);
+      return kBackupStays;
+    case BackedUp::kNotBackedUp:
+      show_error("Could not back-up original input file %s\n", target.shown);
+      return kBackupFailed;
+    case BackedUp::kTargetChanged:
+      break;
+  }
+  return file_changed(target.shown);
 }
 
 ExitStatus write_stream(const RunSettings& s, const LicenceFile& licence) {
@@ -80,7 +114,7 @@ ExitStatus look_at_target(const RunSettings& s, const InputFile& input, Target* 
 ExitStatus write_file(const RunSettings& s, const InputFile& input, const Target& target,
                       bool exists, Layout layout, const LicenceFile& licence) {
   if (exists) {
-    ExitStatus status = back_up(s, input, target);
+    ExitStatus status = keep_backup(s, input, target);
     if (status != kGoOn) return status;
   }
   if (s.debug && !single_line(s)) {
@@ -95,7 +129,7 @@ ExitStatus write_file(const RunSettings& s, const InputFile& input, const Target
       own_model ? target.name : input.name,
       own_model ? &target.stamp : &input.stamp};
   LayoutOf text{layout, licence};
-  return replace_file(replaced, write_layout, &text);
+  return replace_output(replaced, write_layout, &text);
 }
 
 void print_file_completion(const RunSettings& s, const LicenceFile& licence) {

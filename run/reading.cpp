@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "files/filesystem.h"
+#include "files/input_file.h"
 #include "incw/ascii_case.h"
 #include "incw/owned_strings.h"
-#include "run/filesystem.h"
 #include "run/heap_hint.h"
-#include "run/input_file.h"
 #include "run/line_reader.h"
 #include "run/messages.h"
 #include "run/whole_input.h"

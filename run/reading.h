@@ -1,8 +1,8 @@
 // The second stage of the run: reading the input and grouping it into a LicenceFile.
 #pragma once
 
+#include "files/input_file.h"
 #include "run/exit_status.h"
-#include "run/input_file.h"
 #include "run/licence_file.h"
 #include "run/settings.h"
 

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "files/temporary_name.h"
 #include "incw/ascii_case.h"
 #include "incw/owned_strings.h"
-#include "run/temporary_name.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the command line only decides; the run carries the plan out and says what it found.
 #pragma once
 
-#include "run/paths.h"
+#include "files/paths.h"
 
 constexpr int kMaxFileParams = 30;
 

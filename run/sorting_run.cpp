@@ -8,11 +8,11 @@
 #include "console/help_pager.h"
 #include "console/help_text.h"
 #include "run/input_checks.h"
+#include "run/input_list.h"
 #include "run/messages.h"
 #include "run/output.h"
 #include "run/reading.h"
 #include "run/settings.h"
-#include "run/wildcards.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include "run/folder-win32.h"
-#include "run/input_file.h"
+#include "files/folder-win32.h"
+#include "files/input_file.h"
 
 namespace {
 

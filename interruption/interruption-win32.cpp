@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "console/interruption.h"
+#include "interruption/interruption.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ void restore_on_interruption(void (*restore)()) {
   cleanup.restore = restore;
 }
 
-void delete_on_interruption(int, const char* name) {
+void delete_on_interruption(intptr_t, const char* name) {
   InterruptionsHeld held;
   cleanup.name[0] = '\0';
   if (name && strlen(name) < sizeof cleanup.name) strcpy(cleanup.name, name);

@@ -2,14 +2,14 @@
 // are reached through its own path as the system names the open folder, links and
 // junctions resolved: so that path leads to it for as long as the run holds it, whatever
 // becomes of a link on the way that led there.
-#include "run/folder-win32.h"
+#include "files/folder-win32.h"
 
 #include <fcntl.h>
 #include <io.h>
 
 #include <cstring>
 
-#include "console/interruption.h"
+#include "interruption/interruption.h"
 
 namespace {
 
@@ -253,7 +253,7 @@ FILE* create_new_in(const Folder& folder, const char* name, bool* name_taken) {
     DeleteFileA(path);
     return nullptr;
   }
-  delete_on_interruption(-1, path);
+  delete_on_interruption(kNoFolder, path);
   return file;
 }
 
@@ -295,7 +295,7 @@ Placed put_in_place(const Folder& folder, const char* from, const char* to,
   // Something came to the name of a new file in the meantime.
   if (!placed && !there && GetLastError() == ERROR_ALREADY_EXISTS) return Placed::kChanged;
   if (!placed) return Placed::kFailed;
-  delete_on_interruption(-1, nullptr);
+  delete_on_interruption(kNoFolder, nullptr);
   return Placed::kPlaced;
 }
 
@@ -303,5 +303,5 @@ void drop_new_file(const Folder& folder, const char* name) {
   char path[kPathLength + 1];
   InterruptionsHeld held;
   if (path_in(folder, name, path)) DeleteFileA(path);
-  delete_on_interruption(-1, nullptr);
+  delete_on_interruption(kNoFolder, nullptr);
 }

@@ -4,7 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include "run/folder.h"
+#include "files/folder.h"
 
 #ifdef O_PATH
 // A folder that is only looked up in needs no permission to be read, only searched.

@@ -4,6 +4,11 @@
 // interruptions, so no second handler ever takes the place of the first.
 #pragma once
 
+#include <cstdint>
+
+// No folder: the name is a full path, or relative to the current folder.
+constexpr intptr_t kNoFolder = -1;
+
 // Takes over every interruption that would end the process, once, at its start. A signal
 // that whoever started the program ignores stays ignored, and one that already has a
 // handler (a sanitizer's) keeps it. The file size limit's signal is ignored: a write past
@@ -15,9 +20,10 @@ void take_over_interruptions();
 void restore_on_interruption(void (*restore)());
 
 // Has the file `name` deleted on the way out until a null `name` clears it; one file at a
-// time. `folder` is the descriptor of the folder that holds it (POSIX), or -1 when `name`
-// is a full path or relative to the current folder.
-void delete_on_interruption(int folder, const char* name);
+// time. `folder` is the platform's handle of the open folder that holds it, as the file
+// layer keeps it, or kNoFolder when `name` is a full path or relative to the current
+// folder.
+void delete_on_interruption(intptr_t folder, const char* name);
 
 // While one lives, interruptions wait, so that what their handling reads is changed as one.
 // They may nest.

@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "run/folder.h"
-#include "run/paths.h"
+#include "files/folder.h"
+#include "files/paths.h"
 
 struct InputFile {
   Folder folder;                    // the folder that holds it, held open

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "files/links-posix.h"
+#include "files/paths.h"
 #include "incw/owned_strings.h"
-#include "run/links-posix.h"
-#include "run/paths.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "run/wildcards.h"
+#include "files/wildcards.h"
 
 namespace {
 

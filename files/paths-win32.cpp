@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "run/folder-win32.h"
-#include "run/paths.h"
+#include "files/folder-win32.h"
+#include "files/paths.h"
 
 namespace {
 

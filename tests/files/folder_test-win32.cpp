@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "run/folder.h"
+#include "files/folder.h"
 #include "tests/cli/cli_harness.h"
 #include "tests/cli/links-win32.h"
 

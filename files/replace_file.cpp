@@ -1,12 +1,11 @@
-#include "run/replace_file.h"
+#include "files/replace_file.h"
 
 #include <chrono>
 #include <cstdint>
 #include <cstring>
 
-#include "run/messages.h"
-#include "run/paths.h"
-#include "run/temporary_name.h"
+#include "files/paths.h"
+#include "files/temporary_name.h"
 
 namespace {
 
@@ -58,19 +57,4 @@ Replaced put_new_text(const Replacement& target, WriteText write, const void* co
   if (placed == Placed::kPlaced) return Replaced::kReplaced;
   drop_new_file(target.folder, temporary);
   return placed == Placed::kChanged ? Replaced::kChanged : Replaced::kNotWritten;
-}
-
-ExitStatus replace_file(const Replacement& target, WriteText write, const void* context) {
-  switch (put_new_text(target, write, context)) {
-    case Replaced::kReplaced:
-      return kGoOn;
-    case Replaced::kNotCreated:
-      show_error("Failed to open output file %s\n", target.shown);
-      break;
-    case Replaced::kNotWritten:
-      return output_not_written(target.shown);
-    case Replaced::kChanged:
-      return file_changed(target.shown);
-  }
-  return kOutputFailed;
 }

@@ -10,9 +10,9 @@
 
 #include <cstring>
 
-#include "run/folder-posix.h"
-#include "run/input_file.h"
-#include "run/links-posix.h"
+#include "files/folder-posix.h"
+#include "files/input_file.h"
+#include "files/links-posix.h"
 
 namespace {
 

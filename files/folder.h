@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "run/filesystem.h"
-#include "run/paths.h"
+#include "files/filesystem.h"
+#include "files/paths.h"
 
 struct Folder {
   intptr_t handle = -1;             // the platform's handle of the open folder, where it has one

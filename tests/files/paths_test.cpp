@@ -1,4 +1,4 @@
-#include "run/paths.h"
+#include "files/paths.h"
 
 #include <gtest/gtest.h>
 

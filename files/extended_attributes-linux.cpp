@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "run/extended_attributes.h"
+#include "files/extended_attributes.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "run/folder.h"
+#include "files/folder.h"
 
 // A stream over an open file handle, which it then owns; null (the handle closed) when
 // none can be made.

@@ -1,4 +1,4 @@
-#include "run/folder-posix.h"
+#include "files/folder-posix.h"
 
 #include <errno.h>
 #include <stdio.h>
@@ -6,9 +6,9 @@
 
 #include <cstring>
 
-#include "console/interruption.h"
-#include "run/extended_attributes.h"
-#include "run/folder.h"
+#include "files/extended_attributes.h"
+#include "files/folder.h"
+#include "interruption/interruption.h"
 
 namespace {
 
@@ -153,7 +153,7 @@ FILE* create_new_in(const Folder& folder, const char* name, bool* name_taken) {
     unlinkat(handle_of(folder), name, 0);
     return nullptr;
   }
-  delete_on_interruption(handle_of(folder), name);
+  delete_on_interruption(folder.handle, name);
   return file;
 }
 
@@ -189,7 +189,7 @@ Placed put_in_place(const Folder& folder, const char* from, const char* to,
                   : renameat(fd, from, fd, to) == 0   ? Placed::kPlaced
                                                       : Placed::kFailed;
   if (placed != Placed::kPlaced) return placed;
-  delete_on_interruption(-1, nullptr);
+  delete_on_interruption(kNoFolder, nullptr);
   sync_folder(fd);
   return Placed::kPlaced;
 }
@@ -197,5 +197,5 @@ Placed put_in_place(const Folder& folder, const char* from, const char* to,
 void drop_new_file(const Folder& folder, const char* name) {
   InterruptionsHeld held;
   unlinkat(handle_of(folder), name, 0);
-  delete_on_interruption(-1, nullptr);
+  delete_on_interruption(kNoFolder, nullptr);
 }

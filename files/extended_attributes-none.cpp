@@ -1,4 +1,4 @@
-#include "run/extended_attributes.h"
+#include "files/extended_attributes.h"
 
 // Without the calls this build knows, no attribute is copied, and none is known of.
 bool copy_extended_attributes(int, int, bool* has_acl) {

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "run/filesystem.h"
-#include "run/folder-posix.h"
+#include "files/filesystem.h"
+#include "files/folder-posix.h"
 
 // Standard output has no text mode here: its bytes pass unchanged either way.
 void set_stdout_raw(bool) {

@@ -5,9 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "run/exit_status.h"
-#include "run/settings.h"
-
 // Appends to `files` the files that the file parameter `param` names. On Windows a '*' or
 // '?' in its last part makes it a pattern: it names the files that match, in name order
 // with letter case ignored, folders left out, each with the folder part as typed; a
@@ -15,9 +12,3 @@
 // Elsewhere the shell has expanded the patterns: `param` names itself. May throw
 // std::bad_alloc, and nothing else. Platform-specific.
 void expand_file_param(const char* param, std::vector<std::string>* files);
-
-// Puts the files that the file parameters name in their place, kept in `files`, which
-// must outlive `settings`' use: the inputs that the run checks and reads. More than
-// kMaxFileParams of them refuse the run with kSyntaxError, as more parameters would.
-// Returns kGoOn, or the exit code after printing why.
-ExitStatus expand_wildcards(RunSettings* settings, std::vector<std::string>* files);

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "run/filesystem.h"
-#include "run/folder-win32.h"
+#include "files/filesystem.h"
+#include "files/folder-win32.h"
 
 void set_stdout_raw(bool raw) {
   fflush(stdout);

@@ -1,10 +1,9 @@
-#include "run/backup.h"
+#include "files/backup.h"
 
 #include <cstdio>
 
-#include "run/messages.h"
-#include "run/paths.h"
-#include "run/replace_file.h"
+#include "files/paths.h"
+#include "files/replace_file.h"
 
 namespace {
 
@@ -28,11 +27,10 @@ bool copy_stream(FILE* to, const void* context) {
 }
 
 // The backup as a copy of the stamped file, for file systems without hard links.
-Replaced copy_to_backup(const InputFile& input, const Target& target, const char* backup,
-                        const char* shown) {
+Replaced copy_to_backup(const InputFile& input, const Target& target, const char* backup) {
   FILE* from = open_stamped_in(input.folder, target.name, target.stamp);
   if (!from) return Replaced::kNotCreated;
-  Replacement copy{input.folder, backup,       shown, Expected{Expected::kNothing, {}},
+  Replacement copy{input.folder, backup,       backup, Expected{Expected::kNothing, {}},
                    target.name,  &target.stamp};
   Replaced copied = put_new_text(copy, copy_stream, from);
   fclose(from);
@@ -40,37 +38,29 @@ Replaced copy_to_backup(const InputFile& input, const Target& target, const char
 }
 
 // The second name, then a look at it: the name made must lead to the file stamped.
-ExitStatus add_backup_name(const RunSettings& s, const InputFile& input, const Target& target,
-                           const char* backup) {
+BackedUp add_backup_name(const InputFile& input, const Target& target, const char* backup) {
   Linked linked = link_in(input.folder, target.name, backup);
   bool made = linked == Linked::kLinked;
   if (linked == Linked::kNoLinks) {
-    made = copy_to_backup(input, target, backup, s.backup_file) == Replaced::kReplaced;
+    made = copy_to_backup(input, target, backup) == Replaced::kReplaced;
   }
   FileStamp now;
   if (!stamp_in(input.folder, target.name, &now) || !same_stamp(now, target.stamp)) {
-    return file_changed(target.shown);
+    return BackedUp::kTargetChanged;
   }
-  if (!made) {
-    show_error("Could not back-up original input file %s\n", target.shown);
-    return kBackupFailed;
-  }
+  if (!made) return BackedUp::kNotBackedUp;
   FileStamp made_stamp;
   bool right = stamp_in(input.folder, backup, &made_stamp) &&
                (linked == Linked::kNoLinks || same_stamp(made_stamp, target.stamp));
-  return right ? kGoOn : file_changed(target.shown);
+  return right ? BackedUp::kBackedUp : BackedUp::kTargetChanged;
 }
 
 }  // namespace
 
-ExitStatus back_up(const RunSettings& s, const InputFile& input, const Target& target) {
-  const char* backup = file_name_of(s.backup_file);
+BackedUp back_up(const InputFile& input, const char* backup, const Target& target) {
   FileStamp old;
   bool keep = backup_is_input(input, backup);
   if (!keep && stamp_in(input.folder, backup, &old)) delete_in(input.folder, backup);
-  if (keep || stamp_in(input.folder, backup, &old)) {
-    show_error("Could not remove backup file %s\n", s.backup_file);
-    return kBackupStays;
-  }
-  return add_backup_name(s, input, target, backup);
+  if (keep || stamp_in(input.folder, backup, &old)) return BackedUp::kBackupStays;
+  return add_backup_name(input, target, backup);
 }

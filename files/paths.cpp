@@ -1,7 +1,7 @@
-#include "run/paths.h"
+#include "files/paths.h"
 
+#include "files/filesystem.h"
 #include "incw/owned_strings.h"
-#include "run/filesystem.h"
 
 int lastpos(const char* text, char c) {
   if (!text) return 0;

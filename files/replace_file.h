@@ -4,8 +4,7 @@
 
 #include <cstdio>
 
-#include "run/exit_status.h"
-#include "run/folder.h"
+#include "files/folder.h"
 
 // Puts a new text into `file`; false when some of it did not get there.
 using WriteText = bool (*)(FILE* file, const void* context);
@@ -31,6 +30,3 @@ enum class Replaced { kReplaced, kNotCreated, kNotWritten, kChanged };
 // file is gone and the target unchanged. Takes no memory from the heap, so that it works
 // when memory has run out.
 Replaced put_new_text(const Replacement& target, WriteText write, const void* context);
-
-// put_new_text for an output file: kGoOn, or kOutputFailed after printing why.
-ExitStatus replace_file(const Replacement& target, WriteText write, const void* context);

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "console/interruption.h"
+#include "interruption/interruption.h"
 
 namespace {
 
@@ -73,11 +73,11 @@ void restore_on_interruption(void (*restore)()) {
   cleanup.restore = restore;
 }
 
-void delete_on_interruption(int folder, const char* name) {
+void delete_on_interruption(intptr_t folder, const char* name) {
   InterruptionsHeld held;
   cleanup.name[0] = '\0';
   if (!name || strlen(name) >= sizeof cleanup.name) return;
-  cleanup.folder = folder;
+  cleanup.folder = static_cast<int>(folder);
   strcpy(cleanup.name, name);
 }
 

@@ -1,7 +1,8 @@
-#include "run/wildcards.h"
+#include "run/input_list.h"
 
 #include <new>
 
+#include "files/wildcards.h"
 #include "run/messages.h"
 
 ExitStatus expand_wildcards(RunSettings* s, std::vector<std::string>* files) {

@@ -1,0 +1,25 @@
+// Keeping the file about to be replaced as the backup.
+#pragma once
+
+#include "files/folder.h"
+#include "files/input_file.h"
+
+// A file that a file mode is about to replace, in the input's folder, as it was looked at.
+struct Target {
+  const char* name;   // its name in the folder
+  const char* shown;  // its full path, for messages
+  FileStamp stamp;
+};
+
+enum class BackedUp {
+  kBackedUp,
+  kBackupStays,   // the old backup could not be deleted, or deleting it would delete the input
+  kNotBackedUp,   // no backup could be made; the old one is gone
+  kTargetChanged  // `target` is no longer the file that was stamped
+};
+
+// Deletes the old backup `backup` (a name in the input's folder) and gives `target` (the
+// input, or its text file) that name as a second name, so that `target` keeps its own;
+// where the file system has no hard links the backup is a copy, written under a
+// temporary name and then renamed. The backup is the file `target.stamp` describes.
+BackedUp back_up(const InputFile& input, const char* backup, const Target& target);
