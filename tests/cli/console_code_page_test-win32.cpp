@@ -1,0 +1,119 @@
+// The console while the program runs and after it: names shown as they are, and the
+// console's own output code page back after the run, whether it ends well or in an error.
+// These need a console of the test program's own; the Windows stage runs them in Wine's,
+// in tmux, and elsewhere they skip. (Ctrl+C gives it back through the interruption
+// handler; Wine's GenerateConsoleCtrlEvent reaches no child process, so no test sends it.)
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/cli/cli_harness.h"
+
+namespace {
+
+// A code page that no one runs the tests in, so that coming back to it is seen.
+constexpr UINT kOwnCodePage = 850;
+const std::string kCyrillic = "\xd0\xbb\xd0\xb8\xd1\x86";  // лиц
+const std::string kCjk = "\xe8\xa8\xb1\xe5\x8f\xaf";       // 許可
+const std::string kUnsorted = "HOST h\r\nLICENSE abc b01 1.0\r\nLICENSE abc a01 1.0\r\n";
+
+class ConsoleCodePage : public CliTest {
+ protected:
+  void SetUp() override {
+    CliTest::SetUp();
+    SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+    console_ =
+        CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    &inherited, OPEN_EXISTING, 0, nullptr);
+    DWORD mode = 0;
+    if (console_ == INVALID_HANDLE_VALUE || !GetConsoleMode(console_, &mode)) {
+      GTEST_SKIP() << "needs a console (the Windows stage runs these in one)";
+    }
+    before_ = GetConsoleOutputCP();
+    SetConsoleOutputCP(kOwnCodePage);
+    clear();
+  }
+
+  void TearDown() override {
+    if (before_ != 0) SetConsoleOutputCP(before_);
+    if (console_ != INVALID_HANDLE_VALUE) CloseHandle(console_);
+    CliTest::TearDown();
+  }
+
+  void clear() {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    GetConsoleScreenBufferInfo(console_, &info);
+    DWORD cells = static_cast<DWORD>(info.dwSize.X) * info.dwSize.Y, written = 0;
+    FillConsoleOutputCharacterW(console_, L' ', cells, {0, 0}, &written);
+    SetConsoleCursorPosition(console_, {0, 0});
+  }
+
+  // The screen's text, row after row, so that a line the window wrapped reads whole.
+  std::string screen() {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    GetConsoleScreenBufferInfo(console_, &info);
+    std::wstring cells(static_cast<size_t>(info.dwSize.X) * info.dwSize.Y, L' ');
+    DWORD read = 0;
+    ReadConsoleOutputCharacterW(console_, cells.data(), cells.size(), {0, 0}, &read);
+    int length = WideCharToMultiByte(CP_UTF8, 0, cells.c_str(), read, nullptr, 0, nullptr, nullptr);
+    std::string text(length, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, cells.c_str(), read, text.data(), length, nullptr, nullptr);
+    return text;
+  }
+
+  // Starts the program in the test's folder with its output and errors on the console.
+  PROCESS_INFORMATION start(const std::vector<std::string>& args) {
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nullptr;
+    startup.hStdOutput = console_;
+    startup.hStdError = console_;
+    std::string line = "\"";
+    line += vornale_path();
+    line += '"';
+    for (const std::string& arg : args) {
+      line += " \"";
+      line += arg;
+      line += '"';
+    }
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(vornale_path().c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                        folder_.c_str(), &startup, &process)) {
+      ADD_FAILURE() << "CreateProcess failed: error " << GetLastError();
+    }
+    return process;
+  }
+
+  DWORD finish(const PROCESS_INFORMATION& process) {
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD exit_code = 0;
+    GetExitCodeProcess(process.hProcess, &exit_code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return exit_code;
+  }
+
+  HANDLE console_ = INVALID_HANDLE_VALUE;
+  UINT before_ = 0;
+};
+
+TEST_F(ConsoleCodePage, NamesShowAsTheyAreAndTheConsolesOwnComesBackAtTheEnd) {
+  write(kCyrillic + ".lic", kUnsorted);
+  write(kCjk + ".lic", kUnsorted);
+  EXPECT_EQ(0u, finish(start({kCyrillic + ".lic", kCjk + ".lic"})));
+  EXPECT_EQ(kOwnCodePage, GetConsoleOutputCP());
+  std::string shown = screen();
+  EXPECT_NE(std::string::npos, shown.find(" * Processing " + path(kCyrillic + ".lic"))) << shown;
+  EXPECT_NE(std::string::npos, shown.find(" * Processing " + path(kCjk + ".lic"))) << shown;
+}
+
+TEST_F(ConsoleCodePage, AnErrorShowsTheNameAndTheConsolesOwnComesBack) {
+  EXPECT_EQ(2u, finish(start({kCyrillic + ".lic", "/Q"})));
+  EXPECT_EQ(kOwnCodePage, GetConsoleOutputCP());
+  std::string shown = screen();
+  EXPECT_NE(std::string::npos, shown.find(path(kCyrillic + ".lic") + " not found")) << shown;
+}
+
+}  // namespace
