@@ -1,8 +1,7 @@
 // The console while the program runs and after it: names shown as they are, and the
-// console's own output code page back after the run, whether it ends well or in an error.
+// console's own output code page back after every way out: the end, an error, Ctrl+C.
 // These need a console of the test program's own; the Windows stage runs them in Wine's,
-// in tmux, and elsewhere they skip. (Ctrl+C gives it back through the interruption
-// handler; Wine's GenerateConsoleCtrlEvent reaches no child process, so no test sends it.)
+// in tmux, and elsewhere they skip.
 #include <windows.h>
 
 #include <string>
@@ -114,6 +113,52 @@ TEST_F(ConsoleCodePage, AnErrorShowsTheNameAndTheConsolesOwnComesBack) {
   EXPECT_EQ(kOwnCodePage, GetConsoleOutputCP());
   std::string shown = screen();
   EXPECT_NE(std::string::npos, shown.find(path(kCyrillic + ".lic") + " not found")) << shown;
+}
+
+// The test program lets the console's break pass; the program's own handler ends it.
+BOOL WINAPI let_break_pass(DWORD) {
+  return TRUE;
+}
+
+// Ctrl+C typed at the console. (Wine's GenerateConsoleCtrlEvent reaches no other process;
+// a typed Ctrl+C reaches every process of the console, as on Windows.)
+void type_ctrl_c() {
+  HANDLE keyboard =
+      CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
+  INPUT_RECORD keys[2] = {};
+  for (int i = 0; i < 2; i++) {
+    KEY_EVENT_RECORD& key = keys[i].Event.KeyEvent;
+    keys[i].EventType = KEY_EVENT;
+    key.bKeyDown = i == 0;
+    key.wRepeatCount = 1;
+    key.wVirtualKeyCode = 'C';
+    key.uChar.UnicodeChar = 3;
+    key.dwControlKeyState = LEFT_CTRL_PRESSED;
+  }
+  DWORD written = 0;
+  WriteConsoleInputW(keyboard, keys, 2, &written);
+  CloseHandle(keyboard);
+}
+
+TEST_F(ConsoleCodePage, CtrlCMidRunGivesTheConsoleItsOwnBackToo) {
+  std::string licence = "HOST h\r\n";
+  for (int i = 0; i < 400000; i++) {
+    licence += "LICENSE abc m";
+    licence += std::to_string(i * 7919LL % 400000);
+    licence += " 1.0\r\n";
+  }
+  write(kCjk + ".lic", licence);
+  SetConsoleCtrlHandler(let_break_pass, TRUE);
+  PROCESS_INFORMATION process = start({"/Q", kCjk + ".lic"});
+  // The program takes over Ctrl+C before it changes the code page.
+  for (int i = 0; i < 2000 && GetConsoleOutputCP() != CP_UTF8; i++) Sleep(5);
+  type_ctrl_c();
+  DWORD exit_code = finish(process);
+  SetConsoleCtrlHandler(let_break_pass, FALSE);
+  EXPECT_EQ(static_cast<DWORD>(STATUS_CONTROL_C_EXIT), exit_code);
+  EXPECT_EQ(kOwnCodePage, GetConsoleOutputCP());
+  for (const std::string& name : files()) EXPECT_EQ(std::string::npos, name.find(".tmp")) << name;
 }
 
 }  // namespace
