@@ -33,12 +33,25 @@ ExitStatus check_list_file(const RunSettings& s) {
   return kGoOn;
 }
 
-// One input must not be a file that another input's run replaces or deletes: the input
-// itself, its backup or its text file. Its licence would be gone before its turn.
+// The files a run writes, apart from its list file: its backup, and the file it
+// replaces, the input itself or with /T its text file.
+struct WrittenFiles {
+  const char* backup;
+  const char* replaced;
+};
+
+WrittenFiles written_by(const RunSettings& run) {
+  bool text = run.output_mode == OutputMode::kSingleLine;
+  return {run.backup_file, text ? run.text_file : run.input_file};
+}
+
+// One input must not be a file that another input's run replaces or deletes: its
+// backup, or the file it replaces. Its licence would be gone before its turn.
 ExitStatus check_inputs_apart(const RunSettings& earlier, const RunSettings& later) {
   for (const RunSettings* run : {&earlier, &later}) {
     const RunSettings& other = run == &earlier ? later : earlier;
-    for (const char* path : {run->input_file, run->backup_file, run->text_file}) {
+    WrittenFiles written = written_by(*run);
+    for (const char* path : {written.backup, written.replaced}) {
       if (*other.input_file && same_file_or_path(other.input_file, path)) {
         return would_overwrite(other, *run);
       }
@@ -47,22 +60,36 @@ ExitStatus check_inputs_apart(const RunSettings& earlier, const RunSettings& lat
   return kGoOn;
 }
 
-// Two runs must not write one file: the later would take the earlier's backup, text file
-// or list file from it (x.lic and x both back up to x.bak).
-ExitStatus check_outputs_apart(const RunSettings& earlier, const RunSettings& later) {
-  bool text = later.output_mode == OutputMode::kSingleLine;
+// The file that both runs would write, or null: the later would take the earlier's
+// backup, text file or list file from it (x.lic and x both back up to x.bak).
+const char* written_by_both(const RunSettings& earlier, const RunSettings& later) {
+  WrittenFiles first = written_by(earlier);
+  WrittenFiles second = written_by(later);
   bool lists = later.list_modules_to_file && !later.list_file_named;
-  bool apart = !same_file_or_path(earlier.backup_file, later.backup_file) &&
-               !(text && same_file_or_path(earlier.text_file, later.text_file)) &&
-               !(lists && same_file_or_path(earlier.list_file, later.list_file));
-  return apart ? kGoOn : would_overwrite(later, earlier);
+  for (const char* path : {first.backup, first.replaced}) {
+    for (const char* other : {second.backup, second.replaced}) {
+      if (same_file_or_path(path, other)) return path;
+    }
+  }
+  if (lists && same_file_or_path(earlier.list_file, later.list_file)) return earlier.list_file;
+  return nullptr;
+}
+
+ExitStatus check_outputs_apart(const RunSettings& earlier, const RunSettings& later) {
+  const char* shared = written_by_both(earlier, later);
+  if (shared == nullptr) return kGoOn;
+  show_error("Input files %s and %s would both write %s\n", earlier.input_file, later.input_file,
+             shared);
+  return kSyntaxError;
 }
 
 // With /T an input that is its own text file would be replaced by its single-line form.
 ExitStatus check_own_text_file(const RunSettings& input) {
   bool own = input.output_mode == OutputMode::kSingleLine &&
              same_file_or_path(input.input_file, input.text_file);
-  return own ? would_overwrite(input, input) : kGoOn;
+  if (!own) return kGoOn;
+  show_error("Input file %s is its own text file (/T)\n", input.input_file);
+  return kSyntaxError;
 }
 
 // True when the file at `path` holds a line that starts "LICENSE ", in any letter case.

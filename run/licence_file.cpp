@@ -1,5 +1,7 @@
 #include "run/licence_file.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -56,33 +58,40 @@ void move_text(LicenceFile* licence, char* text, ptrdiff_t distance) {
 
 namespace {
 
-// The size of a block of module keys.
+// The size of a block of module keys; a key longer than a block gets one of its own.
 constexpr size_t kKeyBlockSize = 64 << 10;
 
 // Makes room for `size` more bytes of keys; false when memory ran out.
 bool room_for_key(LicenceFile* licence, size_t size) {
   if (licence->module_room >= size) return true;
-  char* block = static_cast<char*>(malloc(kKeyBlockSize));
+  if (size > SIZE_MAX - sizeof(char*)) return false;
+  size_t block_size = std::max(kKeyBlockSize, sizeof(char*) + size);
+  char* block = static_cast<char*>(malloc(block_size));
   if (block == nullptr) return false;
   memcpy(block, &licence->module_block, sizeof(char*));
   licence->module_block = block;
-  licence->module_room = kKeyBlockSize - sizeof(char*);
+  licence->module_free = block + sizeof(char*);
+  licence->module_room = block_size - sizeof(char*);
   return true;
 }
 
 }  // namespace
 
-bool add_module_key(LicenceFile* licence, const char* key) {
-  size_t size = strlen(key) + 1;
+bool add_module_key(LicenceFile* licence, const char* key, size_t length) {
+  if (length == SIZE_MAX) return false;
+  size_t size = length + 1;
   if (static_cast<size_t>(licence->module_count) == licence->module_capacity) {
     size_t capacity = licence->module_capacity ? licence->module_capacity * 2 : 64;
     if (capacity > INT32_MAX || !grow(&licence->modules, capacity)) return false;
     licence->module_capacity = capacity;
   }
   if (!room_for_key(licence, size)) return false;
-  char* copy = licence->module_block + kKeyBlockSize - licence->module_room;
-  memcpy(copy, key, size);
+  char* copy = licence->module_free;
+  memcpy(copy, key, length);
+  copy[length] = '\0';
+  licence->module_free += size;
   licence->module_room -= size;
+  licence->module_bytes += length;
   licence->modules[licence->module_count++] = copy;
   return true;
 }
@@ -91,9 +100,11 @@ void sort_licence(LicenceFile* licence) {
   if (licence->entry_count > 0) sort_line_list(&licence->entries, licence->entry_count, 1, 1);
 }
 
-int64_t first_unsorted_entry_line(const LicenceFile& licence) {
+int64_t first_unsorted_entry_line(const LicenceFile& licence, int64_t* line_ahead) {
   int index = first_unsorted_line(licence.entries, licence.entry_count, 1, 1);
-  return index > 0 ? licence.entry_lines[index] : 0;
+  if (index <= 0) return 0;
+  *line_ahead = licence.entry_lines[index - 1];
+  return licence.entry_lines[index];
 }
 
 void sort_module_keys(LicenceFile* licence) {

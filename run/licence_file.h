@@ -27,7 +27,9 @@ struct LicenceFile {
   int module_count = 0;
   size_t module_capacity = 0;
   char* module_block = nullptr;  // the newest block; each begins with the one before
-  size_t module_room = 0;        // bytes still free in it
+  char* module_free = nullptr;   // where the next key goes in it
+  size_t module_room = 0;        // bytes still free there
+  size_t module_bytes = 0;       // the length of every key, added up
   int32_t licence_count = 0;     // LICENSE lines read
   char* text = nullptr;          // the heap block that holds the entries
   InputFile source;              // the file read, in file mode
@@ -47,16 +49,18 @@ bool add_entry(LicenceFile* licence, char* entry, bool keep_line, int64_t line);
 // entries in it.
 void move_text(LicenceFile* licence, char* text, ptrdiff_t distance);
 
-// Appends a copy of the module key `key`.
-bool add_module_key(LicenceFile* licence, const char* key);
+// Appends a copy of the module key of `length` bytes at `key`, which need not be
+// terminated.
+bool add_module_key(LicenceFile* licence, const char* key, size_t length);
 
 // Puts the entries in order: letter case ignored, lines compared as if each were followed
 // by a TAB, entries that compare equal in the order they came.
 void sort_licence(LicenceFile* licence);
 
 // The input line of the first entry that the sort would put before the entry ahead of
-// it, or 0 when the entries are in order. The entries' lines must have been kept.
-int64_t first_unsorted_entry_line(const LicenceFile& licence);
+// it, with the line of that entry ahead in `*line_ahead`; or 0 when the entries are in
+// order. The entries' lines must have been kept.
+int64_t first_unsorted_entry_line(const LicenceFile& licence, int64_t* line_ahead);
 
 // Puts the module keys in order: letter case ignored, equal keys in the order they came.
 void sort_module_keys(LicenceFile* licence);

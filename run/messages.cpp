@@ -9,6 +9,7 @@
 namespace {
 
 FILE* messages = stdout;
+FILE* trace = stdout;
 
 // Room for any message: its text and at most two full paths.
 constexpr size_t kMessageRoom = 2048;
@@ -30,8 +31,9 @@ void print(FILE* stream, const char* prefix, const char* format, va_list args) {
 
 }  // namespace
 
-void choose_message_stream(bool stream_mode) {
-  messages = stream_mode ? stderr : stdout;
+void choose_message_stream(bool to_standard_error, bool trace_too) {
+  messages = to_standard_error ? stderr : stdout;
+  trace = trace_too ? stderr : stdout;
 }
 
 void show_error(const char* format, ...) {
@@ -58,7 +60,7 @@ void show_warning(const char* format, ...) {
 void show_trace(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  print(stdout, "", format, args);
+  print(trace, "", format, args);
   va_end(args);
 }
 

@@ -1,15 +1,17 @@
 // What the run tells its user, one helper per kind of message: errors, warnings,
 // progress and findings, and the /DEBUG trace. Errors and progress go to the message
 // stream: standard error in stream mode, where standard output carries the licence
-// text, and standard output in the file modes. Warnings always go to standard error.
-// The /DEBUG trace always goes to standard output, as the /LIST keys do (those are
-// licence text, written by the reading itself).
+// text, and in a check, where it carries only the /LIST keys; standard output in the
+// file modes. Warnings always go to standard error. The /DEBUG trace goes to standard
+// output, as the /LIST keys do (those are licence text, written by the reading itself),
+// but in a check to standard error.
 #pragma once
 
 #include "run/exit_status.h"
 
-// Chooses the message stream once the mode is known; until then it is standard output.
-void choose_message_stream(bool stream_mode);
+// Chooses the message stream once the mode is known, and whether the trace goes there
+// too; until then both are standard output.
+void choose_message_stream(bool to_standard_error, bool trace_too);
 
 // "Error: " and the formatted text on the message stream. The text ends its own line.
 void show_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -22,7 +24,7 @@ void show_progress(const char* format, ...) __attribute__((format(printf, 1, 2))
 // standard output may be licence text for a script.
 void show_warning(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// The formatted text on standard output.
+// The formatted text on the trace's stream.
 void show_trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The error for more file parameters than the run takes, or more files than they name.

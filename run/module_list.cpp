@@ -21,8 +21,9 @@ void add_section(const RunSettings& s, const LicenceFile& licence, std::string* 
   } else {
     snprintf(line, sizeof line, "Sorted module list for %s:\r\n", s.input_file);
   }
-  // A key holds at most five characters, and its line end two more.
-  text->reserve(text->size() + strlen(line) + licence.module_count * 7 + sizeof line);
+  // Each key and its line end, two bytes.
+  size_t keys = licence.module_bytes + 2 * static_cast<size_t>(licence.module_count);
+  text->reserve(text->size() + strlen(line) + keys + sizeof line);
   *text += line;
   // Sorted, the keys are visited out of the order their blocks hold them in: each is asked
   // for a few keys ahead of its use, so that their memory comes in several reads at once.

@@ -1,6 +1,7 @@
 #include "run/reading.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,9 +17,6 @@
 #include "run/whole_input.h"
 
 namespace {
-
-constexpr size_t kKeyOffset = 12;
-constexpr size_t kKeyLength = 5;
 
 // The working state of the stage while the input is grouped. The input lies in one
 // buffer, and its lines are rewritten in place from the buffer's front: every entry's
@@ -48,18 +46,42 @@ bool is_licence_line(const char* line, size_t length) {
   return length >= 8 && equal_nocase(line, "LICENSE ", 8);
 }
 
-bool take_module_key(Reading& r, const char* line, size_t length) {
+bool is_blank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+// The module key of a LICENSE line: its third word (after "LICENSE" and the ISV name),
+// the product name, whole. Words are parted by runs of blanks and TABs. A line with no
+// third word has no key: `*length` is 0.
+const char* module_key(const char* line, size_t line_length, size_t* length) {
+  const char* end = line + line_length;
+  const char* word = line;
+  for (int words_before = 2; words_before > 0 && word < end; words_before--) {
+    while (word < end && !is_blank(*word)) word++;
+    while (word < end && is_blank(*word)) word++;
+  }
+  const char* word_end = word;
+  while (word_end < end && !is_blank(*word_end)) word_end++;
+  *length = word_end - word;
+  return word;
+}
+
+bool take_module_key(Reading& r, const char* line, size_t line_length) {
   const RunSettings& s = r.settings;
+  if (!s.list_modules_to_file && !s.list_modules) return true;
   LicenceFile* licence = r.licence;
-  char key[kKeyLength + 1] = {};
-  if ((s.list_modules_to_file || s.list_modules) && length > kKeyOffset) {
-    copystr(key, line + kKeyOffset, static_cast<int>(std::min(kKeyLength, length - kKeyOffset)));
+  size_t length = 0;
+  const char* key = module_key(line, line_length, &length);
+  // No line comes near 2 GiB; the bound only keeps the length an int for printf.
+  int shown = static_cast<int>(std::min<size_t>(length, INT_MAX));
+  if (s.list_modules_to_file && length > 0) {
+    if (s.debug) {
+      show_trace("appending [%.*s] to array (count=%i)\n", shown, key, licence->module_count);
+    }
+    return add_module_key(licence, key, length);
   }
-  if (s.list_modules_to_file && *key) {
-    if (s.debug) show_trace("appending [%s] to array (count=%i)\n", key, licence->module_count);
-    return add_module_key(licence, key);
-  }
-  if (s.list_modules) printf("%s\n", key);
+  // A line without a key prints an empty line, so that each LICENSE line has its own.
+  if (s.list_modules) printf("%.*s\n", shown, key);
   return true;
 }
 

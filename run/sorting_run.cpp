@@ -74,7 +74,8 @@ void trace_settings(const RunSettings& s) {
 ExitStatus run_inputs(RunSettings s, LicenceFile* licence) {
   if (s.verbose) {
     show_run_banner();
-    show_progress(" * Sorting RLM licence%s\n", kHint);
+    bool check = s.output_mode == OutputMode::kCheck;
+    show_progress(" * %s RLM licence%s\n", check ? "Checking" : "Sorting", kHint);
   }
   if (s.debug) show_trace("Checking args\n");
   // The inputs are the files that the parameters name: the checks and the runs see those.
@@ -105,10 +106,12 @@ ExitStatus run_inputs(RunSettings s, LicenceFile* licence) {
 
 ExitStatus sorting_run(int argc, const char* const* argv, LicenceFile* licence) {
   const RunSettings settings = read_settings(argc, argv);
-  // Standard output carries the licence text in stream mode, and the version or the help
-  // when they are asked for: then messages take standard error.
+  // Standard output carries the licence text in stream mode, the version or the help when
+  // they are asked for, and in a check only the /LIST keys: then messages take standard
+  // error, and in a check the /DEBUG trace too.
   bool answers = settings.action == Action::kShowVersion || settings.action == Action::kShowHelp;
-  choose_message_stream(settings.processing_stdin || answers);
+  bool check = settings.output_mode == OutputMode::kCheck;
+  choose_message_stream(settings.processing_stdin || answers || check, check);
   report_arguments(settings, argv);
   switch (settings.action) {
     case Action::kShowVersion:

@@ -135,7 +135,7 @@ TEST_F(BadArguments, ManyArgumentsAreReadOneByOne) {
 }
 
 TEST_F(BadArguments, BytesAboveSevenBitsPassThroughNamesUnchanged) {
-  // The module key, five bytes from the 13th on, holds two of them and a blank.
+  // The module key, the product name, holds two of them.
   const std::string licence =
       "LICENSE abc \xe9\xff"
       "z9 1.0\r\n";
@@ -149,7 +149,7 @@ TEST_F(BadArguments, BytesAboveSevenBitsPassThroughNamesUnchanged) {
   EXPECT_EQ(licence, read(stem + ".bak"));
   EXPECT_EQ("Sorted module list for " + path(name) +
                 ":\r\n\xe9\xff"
-                "z9 \r\n1 module(s)\n",
+                "z9\r\n1 module(s)\n",
             read("\xe9\xfe.txt"));
 
   result = run_bounded({"/Q", "\xff\xfe.lic"});

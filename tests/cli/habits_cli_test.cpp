@@ -229,25 +229,68 @@ TEST_F(Habits, TheFirstFailureEndsTheRunAndLeavesTheLaterFilesAlone) {
   }
 }
 
-// The later input is named as the one overwritten, the earlier as the run that would.
+// A refusal names its cause: the file that two runs would both write, the input that
+// another's run would replace (by its backup or its rewrite), or an input that /T would
+// replace by its own single-line form. Nothing is touched.
 TEST_F(Habits, InputsThatCollideAreNamedInTheRefusal) {
-  write("x.lic", kLicence);
-  write("x", kLicence);
-  write("t.txt", kLicence);
-  const std::pair<std::vector<std::string>, std::string> cases[] = {
-      {{"/Q", "x.lic", "x"},
-       "Error: Input file " + path("x") + " would be overwritten by the run of " + path("x.lic") +
-           "\n"},
-      {{"/Q", "t.txt", "/T"},
-       "Error: Input file " + path("t.txt") + " would be overwritten by the run of " +
-           path("t.txt") + "\n"},
+  const struct {
+    const char* why;
+    std::vector<std::string> args;
+    std::string message;  // {0}, {1}, {2}: the full paths of the files named
+    std::vector<std::string> named;
+  } cases[] = {
+      {"two inputs with one backup",
+       {"/Q", "x.lic", "x"},
+       "Input files {0} and {1} would both write {2}",
+       {"x.lic", "x", "x.bak"}},
+      // Without /T nothing writes b.txt: the clash is the backup.
+      {"an input that would be the other's text file, without /T",
+       {"/Q", "b.lic", "b.txt"},
+       "Input files {0} and {1} would both write {2}",
+       {"b.lic", "b.txt", "b.bak"}},
+      {"two inputs with one text file",
+       {"/Q", "/T", "b.lic", "b.dat"},
+       "Input files {0} and {1} would both write {2}",
+       {"b.lic", "b.dat", "b.bak"}},
+      {"a later input that the earlier run backs up to",
+       {"/Q", "b.lic", "b.bak"},
+       "Input file {0} would be overwritten by the run of {1}",
+       {"b.bak", "b.lic"}},
+      {"an earlier input that the later run replaces with /T",
+       {"/Q", "/T", "b.txt", "b.lic"},
+       "Input file {0} is its own text file (/T)",
+       {"b.txt"}},
+      {"an input that a /T run writes as its text file",
+       {"/Q", "/T", "b.lic", "b.txt"},
+       "Input file {0} is its own text file (/T)",
+       {"b.txt"}},
+      {"the same input twice",
+       {"/Q", "x.lic", "./x.lic"},
+       "Input file {0} would be overwritten by the run of {1}",
+       {"x.lic", "x.lic"}},
+      {"an input that is its own text file",
+       {"/Q", "t.txt", "/T"},
+       "Input file {0} is its own text file (/T)",
+       {"t.txt"}},
   };
-  for (const auto& [args, message] : cases) {
-    RunResult result = run(args);
-    EXPECT_EQ(1, result.exit_code);
-    EXPECT_EQ(eol(message), result.output);
+  const std::vector<std::string> kFiles = {"b.bak", "b.dat", "b.lic", "b.txt",
+                                           "t.txt", "x",     "x.lic"};
+  for (const std::string& name : kFiles) write(name, kLicence);
+  for (const auto& c : cases) {
+    // Each {n} of the message is the full path of the nth file named.
+    std::string message = "Error: ";
+    for (size_t i = 0; i < c.message.size(); i++) {
+      bool mark = c.message[i] == '{' && i + 2 < c.message.size();
+      message += mark ? path(c.named.at(c.message[i + 1] - '0')) : c.message.substr(i, 1);
+      if (mark) i += 2;
+    }
+    message += "\n";
+    RunResult result = run(c.args);
+    EXPECT_EQ(1, result.exit_code) << c.why;
+    EXPECT_EQ(eol(message), result.output) << c.why;
+    EXPECT_EQ(kFiles, files()) << c.why;
+    for (const std::string& name : kFiles) EXPECT_EQ(kLicence, read(name)) << c.why << ": " << name;
   }
-  EXPECT_EQ((std::vector<std::string>{"t.txt", "x", "x.lic"}), files());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Whole sorting runs of the built program: the three output modes, backups, the module
 // list file and the exit codes.
 #include <cctype>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -104,26 +105,66 @@ TEST_F(SortingCli, StreamModeWritesTheSortedTextToStandardOutput) {
 
 TEST_F(SortingCli, ListPrintsTheKeysWhileReadingAheadOfTheText) {
   RunResult result = run({"/Q", "/LIST"}, kUnsorted);
-  // The key is five characters from the 13th on.
-  EXPECT_EQ(eol("ets w\nets g\nets A\n") + kSorted, result.output);
+  // The key is the product name, the LICENSE line's third word.
+  EXPECT_EQ(eol("wid07\ngd100\nAB002\n") + kSorted, result.output);
+}
+
+// The module key is the third word of the LICENSE line, whatever the ISV name's length:
+// words are parted by runs of blanks and TABs, and a line without a third word has none.
+TEST_F(SortingCli, TheModuleKeyIsTheProductNameWhole) {
+  const struct {
+    const char* why;
+    std::string licence_line;
+    std::string key;  // "" for none
+  } cases[] = {
+      {"an ISV of 3 letters", "LICENSE abc wid01 1.0 12-jan-2027 10", "wid01"},
+      {"an ISV of 7 letters", "LICENSE widgets ab001 1.0 12-jan-2015 10 share=uh", "ab001"},
+      {"an ISV of 9 letters", "LICENSE fabricinc fabric 1.0 permanent", "fabric"},
+      {"a long product name", "LICENSE abc fabric_designer_pro 2.0", "fabric_designer_pro"},
+      {"a TAB between the words", "LICENSE abc\tgd100\t3.0", "gd100"},
+      {"several blanks and TABs between the words", "LICENSE   abc \t  gd200    3.0", "gd200"},
+      {"the product last on the line", "LICENSE abc wid03", "wid03"},
+      {"blanks after the ISV only", "LICENSE abc   ", ""},
+      {"two words", "LICENSE abc", ""},
+      {"a lower-case LICENSE", "license abc wid04 1.0", "wid04"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::string input = crlf({"HOST h", c.licence_line, " sig=1"});
+    RunResult listed = run({"/Q", "/LIST"}, input);
+    EXPECT_EQ(0, listed.exit_code);
+    // A line without a key prints an empty line, so each LICENSE line has its own.
+    EXPECT_EQ(eol(c.key + "\n") + input, listed.output);
+
+    std::remove(path("mods.txt").c_str());
+    EXPECT_EQ(0, run({"/Q", "/FILE:mods.txt"}, input).exit_code);
+    if (c.key.empty()) {
+      EXPECT_FALSE(exists("mods.txt"));
+    } else {
+      EXPECT_EQ("Sorted module list for input stream:\r\n" + c.key + "\r\n1 module(s)\n",
+                read("mods.txt"));
+    }
+  }
 }
 
 TEST_F(SortingCli, NoSortKeepsTheInputOrderButSortsTheModuleList) {
   write("site.lic", kUnsorted);
   EXPECT_EQ(0, run({"/Q", "/NOSORT", "/FILE", "site.lic"}).exit_code);
   EXPECT_EQ(kUnsorted, read("site.lic"));
-  EXPECT_EQ("Sorted module list for " + path("site.lic") + ":\r\nets A\r\nets g\r\nets w\r\n" +
+  EXPECT_EQ("Sorted module list for " + path("site.lic") + ":\r\nAB002\r\ngd100\r\nwid07\r\n" +
                 "3 module(s)\n",
             read("site-list.txt"));
 }
 
-TEST_F(SortingCli, ModuleListCountsEntriesAndSkipsShortKeys) {
-  // A LICENSE line of 14 characters gives a key of two; one of 12 or fewer gives none.
-  std::string input = crlf({"LICENSE abc zz", "LICENSE abcd", "LICENSE abc wid01 1.0"});
+TEST_F(SortingCli, ModuleListCountsEntriesAndSkipsLinesWithoutAKey) {
+  // Keys sort by their whole text, letter case ignored, longer ones after their start.
+  std::string input =
+      crlf({"LICENSE abc zz", "LICENSE abcd", "LICENSE abc wid01 1.0", "LICENSE abc WID 1.0"});
   RunResult result = run({"/Q", "/LIST", "/FILE:mods.txt"}, input);
-  EXPECT_EQ(eol("\n") + crlf({"LICENSE abc wid01 1.0", "LICENSE abc zz", "LICENSE abcd"}),
+  EXPECT_EQ(eol("\n") + crlf({"LICENSE abc WID 1.0", "LICENSE abc wid01 1.0", "LICENSE abc zz",
+                              "LICENSE abcd"}),
             result.output);
-  EXPECT_EQ("Sorted module list for input stream:\r\nwid01\r\nzz\r\n3 module(s)\n",
+  EXPECT_EQ("Sorted module list for input stream:\r\nWID\r\nwid01\r\nzz\r\n4 module(s)\n",
             read("mods.txt"));
 
   // Without a key no list is written: none is made, and an old one stays as it was.
@@ -132,6 +173,17 @@ TEST_F(SortingCli, ModuleListCountsEntriesAndSkipsShortKeys) {
   std::string old = read("mods.txt");
   run({"/Q", "/FILE:mods.txt"}, crlf({"LICENSE abcd"}));
   EXPECT_EQ(old, read("mods.txt"));
+}
+
+// A key longer than the blocks that hold the keys takes a block of its own, and the
+// keys after it go on in a new one.
+TEST_F(SortingCli, AKeyLongerThanAKeyBlockIsKeptWhole) {
+  std::string huge(100000, 'p');
+  std::string input =
+      crlf({"LICENSE abc b2 1.0", "LICENSE abc " + huge + " 1.0", "LICENSE abc a1"});
+  EXPECT_EQ(0, run({"/Q", "/FILE:mods.txt"}, input).exit_code);
+  EXPECT_EQ("Sorted module list for input stream:\r\na1\r\nb2\r\n" + huge + "\r\n3 module(s)\n",
+            read("mods.txt"));
 }
 
 TEST_F(SortingCli, EntriesSortByTheirWholeTextWithLettersFolded) {

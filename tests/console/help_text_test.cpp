@@ -83,9 +83,43 @@ TEST(HelpText, SaysWhatTheSwitchesDo) {
       "                  (the single-line output is always TAB-delimited)",
       " /FILE[:filename] List processed modules to a file",
       " /CHECK           Check that the entries are in order; write nothing",
-      " --help, --version",
-      "                  Show this help, or the version",
+      " /?, /H, --help   Show this help",
+      " --version        Show the version",
   }));
+}
+
+// What a newcomer needs and the help once left out or got wrong, in both builds.
+TEST(HelpText, SaysHowItIsReachedAndWhatTheRunTakesAndMakes) {
+  const struct {
+    const char* what;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"how the help is reached", {" /?, /H, --help   Show this help"}},
+      {"at most 30 files",
+       {" Several files may be given; wildcards such as *.lic are expanded",
+        " At most 30 files are taken, the files that wildcards match included"}},
+      {"the module key",
+       {" /LIST            Write a module-list to the console (stdout)",
+        "                  Each entry's module key: the product name, the third word",
+        "                  of its LICENSE line (after LICENSE and the ISV name)"}},
+      {"/LIST in stream mode",
+       {"                  the keys then share stdout with the sorted licence text,"}},
+      {"the default list name",
+       {"                  The default filename is the input file's name without its",
+        "                  extension, then -list.txt (site.lic: site-list.txt)"}},
+      {"what a check reports and where",
+       {"                  Messages go to stderr; each file out of order is named as",
+        "                  file:line: not in order: sorts before the entry at line n"}},
+      {"what a check leaves to a rewrite",
+       {"                  Only the order is tested: a rewrite would still end each",
+        "                  line in CR LF and drop empty lines. Line ends are not"}},
+      {"the sample's keys", {" Its module keys, which /LIST writes, are ab001 and ab002"}},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(holds_in_order(c.lines)) << c.what;
+  std::vector<std::string> lines = help_lines();
+  EXPECT_EQ(std::find(lines.begin(), lines.end(),
+                      "                  The default filename is <input-file>-list.txt"),
+            lines.end());
 }
 
 // A switch's description starts in column 19, after its name; a name too long for that
