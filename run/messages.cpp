@@ -4,28 +4,29 @@
 #include <cstdio>
 
 #include "console/banner.h"
+#include "console/console_text.h"
 
 namespace {
 
 FILE* messages = stdout;
 FILE* trace = stdout;
 
-// Messages are formatted here rather than by vfprintf on the stream: on an unbuffered
-// stream (standard error) the C library formats into a block of 32 KiB on the stack, and
-// the program must run with far less stack than that.
-char message_text[4096];
+// Room for any message: its text and at most two full paths.
+constexpr size_t kMessageRoom = 2048;
 
+// The message goes out whole, so that a console is handed its names as characters.
 void print(FILE* stream, const char* prefix, const char* format, va_list args) {
-  fputs(prefix, stream);
-  va_list again;
-  va_copy(again, args);
-  int length = vsnprintf(message_text, sizeof message_text, format, args);
-  if (length >= 0 && static_cast<size_t>(length) < sizeof message_text) {
-    fputs(message_text, stream);
+  char text[kMessageRoom];
+  va_list measured;
+  va_copy(measured, args);
+  int length = vsnprintf(text, sizeof text, format, measured);
+  va_end(measured);
+  write_text(stream, prefix);
+  if (length >= 0 && static_cast<size_t>(length) < sizeof text) {
+    write_text(stream, text);
   } else {
-    vfprintf(stream, format, again);  // a message longer than any the run makes
+    vfprintf(stream, format, args);
   }
-  va_end(again);
 }
 
 }  // namespace

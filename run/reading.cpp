@@ -72,18 +72,16 @@ bool take_module_key(Reading& r, const char* line, size_t line_length) {
   LicenceFile* licence = r.licence;
   size_t length = 0;
   const char* key = module_key(line, line_length, &length);
+  // No line comes near 2 GiB; the bound only keeps the length an int for printf.
+  int shown = static_cast<int>(std::min<size_t>(length, INT_MAX));
   if (s.list_modules_to_file && length > 0) {
     if (s.debug) {
-      int shown = static_cast<int>(std::min<size_t>(length, INT_MAX));
       show_trace("appending [%.*s] to array (count=%i)\n", shown, key, licence->module_count);
     }
     return add_module_key(licence, key, length);
   }
   // A line without a key prints an empty line, so that each LICENSE line has its own.
-  if (s.list_modules) {
-    fwrite(key, 1, length, stdout);
-    putchar('\n');
-  }
+  if (s.list_modules) printf("%.*s\n", shown, key);
   return true;
 }
 
