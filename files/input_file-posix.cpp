@@ -19,8 +19,23 @@ namespace {
 // As the system's own limit, past which a path is taken to loop.
 constexpr int kMostLinks = 40;
 
+// A part of a path: one character longer than the system takes, so that a part that is
+// too long is cut to one that is still too long, and fails as the whole would.
+constexpr size_t kPartSize = NAME_MAX + 2;
+
+// The walk reaches as deep as the links it follows, so what each level holds is small:
+// the links' texts lie outside the stack, one for each link followed.
 struct Walk {
   int links_left = kMostLinks;
+  char (*link_texts)[PATH_MAX] = nullptr;  // kMostLinks of them
+
+  // Room for the text of the next link to be followed: each link followed counts down
+  // links_left, so no two links that are followed share one. Past the last, the walk
+  // fails as soon as the text is read.
+  char* next_link_text() {
+    int followed = kMostLinks - links_left;
+    return link_texts[followed < 0 ? 0 : followed >= kMostLinks ? kMostLinks - 1 : followed];
+  }
 };
 
 using Result = InputOpened;
@@ -32,14 +47,15 @@ Result failure_of(int error) {
   return missing ? Result::kNotFound : Result::kNotOpened;
 }
 
-// Copies the next part of `*rest` into `part` (PATH_MAX characters) and moves past it;
+// Copies the next part of `*rest` into `part` (kPartSize characters) and moves past it;
 // false at the end of the path.
 bool next_part(const char** rest, char* part) {
   const char* start = *rest + strspn(*rest, "/");
   size_t length = strcspn(start, "/");
-  if (length == 0 || length >= PATH_MAX) return false;
-  memcpy(part, start, length);
-  part[length] = '\0';
+  if (length == 0) return false;
+  size_t kept = length < kPartSize - 1 ? length : kPartSize - 1;
+  memcpy(part, start, kept);
+  part[kept] = '\0';
   *rest = start + length;
   return true;
 }
@@ -84,7 +100,7 @@ int start_of(const char* text, int folder) {
 
 // The folder that the link `name` in `folder` leads to, into `*entered`.
 Result follow_to_folder(int folder, const char* name, Walk* walk, int* entered) {
-  char text[PATH_MAX];
+  char* text = walk->next_link_text();
   uid_t owner;
   if (!read_link(folder, name, text, &owner)) return Result::kNotFound;
   if (--walk->links_left < 0) return Result::kNotOpened;
@@ -118,7 +134,7 @@ Result enter(int* folder, const char* part, Walk* walk) {
 
 // Steps through every part of `path` as a folder.
 Result walk_folders(int* folder, const char* path, Walk* walk) {
-  char part[PATH_MAX];
+  char part[kPartSize];
   for (const char* rest = path; next_part(&rest, part);) {
     Result result = enter(folder, part, walk);
     if (result != Result::kOpened) return result;
@@ -130,7 +146,7 @@ Result open_file(int* folder, const char* path, Walk* walk, char* name, int* fil
 
 // The file that the link `part` in `*folder` leads to.
 Result follow_to_file(int* folder, const char* part, Walk* walk, char* name, int* file) {
-  char text[PATH_MAX];
+  char* text = walk->next_link_text();
   uid_t owner;
   if (!read_link(*folder, part, text, &owner)) return Result::kNotOpened;
   if (--walk->links_left < 0) return Result::kNotOpened;
@@ -176,10 +192,10 @@ Result open_last(int* folder, const char* part, Walk* walk, char* name, int* fil
 
 // Opens the file at `path` from `*folder`, which becomes the folder that holds it.
 Result open_file(int* folder, const char* path, Walk* walk, char* name, int* file) {
-  char part[PATH_MAX];
+  char part[kPartSize];
   const char* rest = path;
   if (!next_part(&rest, part)) return Result::kNotOpened;  // the root, a folder
-  for (char next[PATH_MAX]; next_part(&rest, next); strcpy(part, next)) {
+  for (char next[kPartSize]; next_part(&rest, next); strcpy(part, next)) {
     Result result = enter(folder, part, walk);
     if (result != Result::kOpened) return result;
   }
@@ -199,8 +215,9 @@ InputOpened open_input_file(const char* path, InputFile* input, FILE** stream) {
   if (path[0] != '/' || strlen(path) > kPathLength) return Result::kNotFound;
   int folder = open_root();
   if (folder < 0) return Result::kNotOpened;
-  Walk walk;
-  char name[PATH_MAX];
+  static char link_texts[kMostLinks][PATH_MAX];
+  Walk walk{kMostLinks, link_texts};
+  char name[kPartSize];
   int file = -1;
   Result result = open_file(&folder, path, &walk, name, &file);
   struct stat status;
