@@ -1,6 +1,7 @@
 // licgen: writes a made-up RLM licence file of N entries for the benchmarks.
 //
 //   licgen [--single-line] <entries> <seed> <output-file>
+//   licgen --shape header|short|long <bytes> <seed> <output-file>
 //
 // The same entries and seed always give the same bytes. The file starts with a few
 // header lines (HOST, ISV) followed by the entries in random order; each entry is a
@@ -8,6 +9,11 @@
 // 76-character sig= split over both, every line ended by CR LF, about 200 bytes an
 // entry. With --single-line only the entries are written, one line each: the lines of
 // an entry joined by TABs, as `sort` would be given them.
+//
+// With --shape it writes a file of about <bytes> bytes in one of the shapes that memory
+// is measured on: "header", two-byte lines and no entry at all; "short", entries of one
+// short LICENSE line each (about 40 bytes); "long", entries of one LICENSE line of about
+// 1 MB each.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -111,14 +117,53 @@ void write_entry(FILE* out, const Entry& entry, bool single_line) {
           entry.second_continuation.c_str());
 }
 
+// One line of a shaped file, CR LF included.
+std::string shaped_line(const std::string& shape, Random& random) {
+  if (shape == "header") return "a\n";
+  std::string key = random_text(random, "abcdefghijklmnopqrstuvwxyz0123456789", 8);
+  if (shape == "short") return "LICENSE vx " + key + " 1.0 permanent uncounted\r\n";
+  return "LICENSE vx " + key + " 1.0 permanent 1 sig=" + std::string(1 << 20, 'S') + "\r\n";
+}
+
+bool known_shape(const std::string& shape) {
+  return shape == "header" || shape == "short" || shape == "long";
+}
+
+void write_shape(FILE* out, const std::string& shape, long bytes, Random& random) {
+  for (long written = 0; written < bytes;) {
+    std::string line = shaped_line(shape, random);
+    fputs(line.c_str(), out);
+    written += static_cast<long>(line.size());
+  }
+}
+
 int usage() {
   fputs("usage: licgen [--single-line] <entries> <seed> <output-file>\n", stderr);
+  fputs("       licgen --shape header|short|long <bytes> <seed> <output-file>\n", stderr);
   return 2;
+}
+
+int write_shaped(char** argv) {
+  if (!known_shape(argv[2])) return usage();
+  long bytes = strtol(argv[3], nullptr, 10);
+  Random random(strtoull(argv[4], nullptr, 10));
+  FILE* out = fopen(argv[5], "wb");
+  if (!out) {
+    perror(argv[5]);
+    return 1;
+  }
+  write_shape(out, argv[2], bytes, random);
+  if (fclose(out) != 0) {
+    perror(argv[5]);
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 6 && strcmp(argv[1], "--shape") == 0) return write_shaped(argv);
   bool single_line = argc > 1 && strcmp(argv[1], "--single-line") == 0;
   if (argc != 4 + single_line) return usage();
   char** args = argv + 1 + single_line;

@@ -20,5 +20,9 @@ void show_banner(int banner_attr, int normal_fg, int normal_bg) {
 }
 
 void print_plain_banner(FILE* stream) {
-  fprintf(stream, "%-79s\n\n", kBannerText);
+  // Formatted aside: fprintf on an unbuffered stream (standard error) would take 32 KiB
+  // of stack.
+  char line[96];
+  snprintf(line, sizeof line, "%-79s\n\n", kBannerText);
+  fputs(line, stream);
 }

@@ -34,16 +34,16 @@ void clear_screen() {
   platform_set_cursor(0, 0);
 }
 
-int16_t console_width() {
+int console_width() {
   ScreenBuffer buffer;
   if (!platform_screen_buffer(&buffer)) return 0;
-  return static_cast<int16_t>(buffer.window_right - buffer.window_left + 1);
+  return buffer.window_right - buffer.window_left + 1;
 }
 
-int16_t console_height() {
+int console_height() {
   ScreenBuffer buffer;
   if (!platform_screen_buffer(&buffer)) return 0;
-  return static_cast<int16_t>(buffer.window_bottom - buffer.window_top + 1);
+  return buffer.window_bottom - buffer.window_top + 1;
 }
 
 int get_console_info(ConsoleInfo* info) {
@@ -52,17 +52,17 @@ int get_console_info(ConsoleInfo* info) {
   ScreenBuffer buffer;
   int col = 0, row = 0;
   if (!platform_screen_buffer(&buffer) || !platform_cursor(&col, &row)) return 0;
-  info->window_left = static_cast<uint8_t>(buffer.window_left);
-  info->window_top = static_cast<uint8_t>(buffer.window_top);
-  info->window_right = static_cast<uint8_t>(buffer.window_right);
-  info->window_bottom = static_cast<uint8_t>(buffer.window_bottom);
+  info->window_left = buffer.window_left;
+  info->window_top = buffer.window_top;
+  info->window_right = buffer.window_right;
+  info->window_bottom = buffer.window_bottom;
   info->text_attr = static_cast<uint8_t>(buffer.attr);
   info->reserved0 = 0;
   info->reserved1 = 255;
-  info->window_rows = static_cast<uint8_t>(console_height());
-  info->window_cols = static_cast<uint8_t>(console_width());
-  info->cursor_col = static_cast<uint8_t>(col + 1);
-  info->cursor_row = static_cast<uint8_t>(row + 1);
+  info->window_rows = console_height();
+  info->window_cols = console_width();
+  info->cursor_col = col + 1;
+  info->cursor_row = row + 1;
   return 1;
 }
 
@@ -107,7 +107,11 @@ void pad_line(int fill) {
   get_console_info(&info);
   if (fill == 0) fill = ' ';
   int count = (info.window_cols != 0 ? info.window_cols : kFallbackWidth) - info.cursor_col;
-  for (int i = 0; i < count; i++) console_putchar(fill);
+  // One write for the whole run: a row may be thousands of columns wide.
+  if (count > 0) {
+    std::string run(static_cast<size_t>(count), static_cast<char>(fill));
+    platform_write_output(run.data(), run.size());
+  }
 }
 
 void set_console_title() {

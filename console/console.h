@@ -5,19 +5,20 @@
 
 #include <cstdint>
 
-// A snapshot of the console. Every field holds the low 8 bits of its source.
+// A snapshot of the console. Sizes and positions are whole numbers, so a window as wide
+// as a console allows (32,767 columns) reads as it is; the attribute is a colour byte.
 struct ConsoleInfo {
-  uint8_t window_left;  // visible window edges, 0-based buffer cells
-  uint8_t window_top;
-  uint8_t window_right;
-  uint8_t window_bottom;
-  uint8_t text_attr;    // attribute in effect
-  uint8_t reserved0;    // always 0
-  uint8_t reserved1;    // always 255
-  uint8_t window_rows;  // as console_height gives it
-  uint8_t window_cols;  // as console_width gives it
-  uint8_t cursor_col;   // 1-based
-  uint8_t cursor_row;   // 1-based
+  int window_left;  // visible window edges, 0-based buffer cells
+  int window_top;
+  int window_right;
+  int window_bottom;
+  uint8_t text_attr;  // attribute in effect
+  uint8_t reserved0;  // always 0
+  uint8_t reserved1;  // always 255
+  int window_rows;    // as console_height gives it
+  int window_cols;    // as console_width gives it
+  int cursor_col;     // 1-based
+  int cursor_row;     // 1-based
 };
 
 // Opens the console (creating one when the process has none) and notes whether standard
@@ -29,10 +30,10 @@ void console_init();
 void clear_screen();
 
 // Window width in columns; 0 when standard output is no console.
-int16_t console_width();
+int console_width();
 
 // Window height in rows; 0 when standard output is no console.
-int16_t console_height();
+int console_height();
 
 // Fills `info` and returns 1; returns 0 and leaves it alone for a null `info` or when
 // the console can't be read.

@@ -3,6 +3,8 @@
 #include <conio.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <utility>
 
@@ -92,7 +94,9 @@ void platform_clear_buffer() {
 void platform_set_cursor(int col, int row) {
   HANDLE handle = output_handle();
   if (handle == INVALID_HANDLE_VALUE) return;
-  COORD cell = {static_cast<SHORT>(col), static_cast<SHORT>(row)};
+  // A console numbers its cells in 16 bits; a larger number would wrap to a negative one.
+  COORD cell = {static_cast<SHORT>(std::min(col, SHRT_MAX)),
+                static_cast<SHORT>(std::min(row, SHRT_MAX))};
   SetConsoleCursorPosition(handle, cell);
 }
 

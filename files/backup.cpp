@@ -17,10 +17,15 @@ bool backup_is_input(const InputFile& input, const char* backup) {
          same_file(stamp.identity, input.stamp.identity) && stamp.identity.links <= 1;
 }
 
+// Static, neither on the stack, which may be small, nor on the heap: a backup is made
+// even when memory has run out.
+char copy_block[1 << 16];
+
 bool copy_stream(FILE* to, const void* context) {
   FILE* from = static_cast<FILE*>(const_cast<void*>(context));
-  char block[1 << 16];
-  for (size_t got; (got = fread(block, 1, sizeof block, from)) > 0;) {
+  char* block = copy_block;
+  constexpr size_t kBlockSize = sizeof copy_block;
+  for (size_t got; (got = fread(block, 1, kBlockSize, from)) > 0;) {
     if (fwrite(block, 1, got, to) != got) return false;
   }
   return !ferror(from);

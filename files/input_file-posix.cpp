@@ -71,7 +71,7 @@ InputOpened walk_and_open(const char* path, WalkEnd* end, int* fd) {
 InputOpened open_input_file(const char* path, InputFile* input, FILE** stream) {
   *input = InputFile{};
   if (path[0] != '/' || strlen(path) > kPathLength) return InputOpened::kNotFound;
-  WalkEnd end;
+  static WalkEnd end;  // large: kept off the stack
   int fd = -1;
   InputOpened opened = walk_and_open(path, &end, &fd);
   if (opened != InputOpened::kOpened) return opened;

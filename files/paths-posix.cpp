@@ -41,7 +41,7 @@ std::string normalise(const std::string& absolute) {
 std::string resolve(const std::string& absolute) {
   // Longer than the system takes: no file has that name.
   if (absolute.size() >= PATH_MAX) return normalise(absolute);
-  WalkEnd end;
+  static WalkEnd end;  // large: kept off the stack
   Walked walked = walk_path(absolute.c_str(), &end);
   if (walked != Walked::kFound && walked != Walked::kNothing) {
     return normalise(walked == Walked::kFailed ? absolute : std::string(end.stopped));

@@ -4,6 +4,7 @@
 
 #include "files/folder-win32.h"
 #include "files/paths.h"
+#include "files/wide_names-win32.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ char* full_path(const char* name, char* field) {
   if (length == 0 || length >= kPathLength) return field;
   char resolved[kPathLength + 1];
   const char* path = typed;
-  if (leaf && *leaf && resolve_links(typed, leaf, resolved) && _stricmp(resolved, typed) != 0) {
+  if (leaf && *leaf && resolve_links(typed, leaf, resolved) && !same_path(resolved, typed)) {
     path = resolved;
   }
   if (strlen(path) < kPathLength) strcpy(field, path);
@@ -61,7 +62,7 @@ bool is_path_separator(char c) {
 }
 
 bool same_path(const char* a, const char* b) {
-  return _stricmp(a, b) == 0;
+  return same_name_ignoring_case(a, b);
 }
 
 bool slash_may_start_path() {

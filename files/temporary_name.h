@@ -11,3 +11,7 @@ constexpr char kTemporarySuffix[] = ".tmp";
 // path field can take no temporary file.
 constexpr int kTemporaryNameLength =
     static_cast<int>(sizeof kTemporaryPrefix - 1 + kTemporaryDigits + sizeof kTemporarySuffix - 1);
+
+// True when `name`, a file's name without its folder, has the shape of these names, letter
+// case ignored as Windows ignores it: a run's leftover, which no wildcard is to name.
+bool is_temporary_name(const char* name);

@@ -15,10 +15,29 @@ namespace {
 // As the system's own limit, past which a path is taken to loop.
 constexpr int kMostLinks = 40;
 
+// A part of a path: one character longer than the system takes, so that a part that is
+// too long is cut to one that is still too long, and fails as the whole would.
+constexpr size_t kPartSize = NAME_MAX + 2;
+
+// What each link followed needs: its text, and the path of the folder it was met in.
+// Kept off the stack, as the walk reaches as deep as the links it follows.
+struct LinkRoom {
+  char text[PATH_MAX];
+  char where[PATH_MAX];
+};
+
 struct Walk {
   WalkEnd* end;
+  LinkRoom* rooms;  // kMostLinks of them
   int links_left = kMostLinks;
   bool stopped = false;
+
+  // The room of the next link to be followed: each link followed counts down links_left,
+  // so no two links that are followed share one.
+  LinkRoom& next_room() {
+    int followed = kMostLinks - links_left;
+    return rooms[followed < 0 ? 0 : followed >= kMostLinks ? kMostLinks - 1 : followed];
+  }
 };
 
 // A missing part, a part that is no folder or a folder that can't be searched: the path
@@ -28,14 +47,15 @@ Walked failure_of(int error) {
   return missing ? Walked::kMissing : Walked::kFailed;
 }
 
-// Copies the next part of `*rest` into `part` (PATH_MAX characters) and moves past it;
+// Copies the next part of `*rest` into `part` (kPartSize characters) and moves past it;
 // false at the end of the path.
 bool next_part(const char** rest, char* part) {
   const char* start = *rest + strspn(*rest, "/");
   size_t length = strcspn(start, "/");
-  if (length == 0 || length >= PATH_MAX) return false;
-  memcpy(part, start, length);
-  part[length] = '\0';
+  if (length == 0) return false;
+  size_t kept = length < kPartSize - 1 ? length : kPartSize - 1;
+  memcpy(part, start, kept);
+  part[kept] = '\0';
   *rest = start + length;
   return true;
 }
@@ -118,11 +138,12 @@ Walked walk_folders(int* folder, const char* path, Walk* walk);
 
 // The folder that the link `name` in `folder` leads to, into `*entered`.
 Walked follow_to_folder(int folder, const char* name, Walk* walk, int* entered) {
-  char text[PATH_MAX];
+  LinkRoom& room = walk->next_room();
+  char* text = room.text;
   uid_t owner;
   if (!read_link(folder, name, text, &owner)) return Walked::kMissing;
   if (--walk->links_left < 0) return Walked::kFailed;
-  char where[PATH_MAX];
+  char* where = room.where;
   strcpy(where, walk->end->where);
   int start = start_of(text, folder, walk);
   if (start < 0) return Walked::kFailed;
@@ -157,7 +178,7 @@ Walked enter(int* folder, const char* part, Walk* walk) {
 
 // Steps through every part of `path` as a folder.
 Walked walk_folders(int* folder, const char* path, Walk* walk) {
-  char part[PATH_MAX];
+  char part[kPartSize];
   for (const char* rest = path; next_part(&rest, part);) {
     Walked result = enter(folder, part, walk);
     if (result != Walked::kFound) {
@@ -173,11 +194,12 @@ Walked walk_to_last(int* folder, const char* path, Walk* walk);
 
 // What the link `part` in `*folder` leads to; `*folder` becomes the folder that holds it.
 Walked follow_to_last(int* folder, const char* part, Walk* walk) {
-  char text[PATH_MAX];
+  LinkRoom& room = walk->next_room();
+  char* text = room.text;
   uid_t owner;
   if (!read_link(*folder, part, text, &owner)) return Walked::kFailed;
   if (--walk->links_left < 0) return Walked::kFailed;
-  char where[PATH_MAX];
+  char* where = room.where;
   strcpy(where, walk->end->where);
   int start = start_of(text, *folder, walk);
   if (start < 0) return Walked::kFailed;
@@ -213,11 +235,11 @@ Walked reach_last(int* folder, const char* part, Walk* walk) {
 
 // Walks `path` from `*folder`, which becomes the folder that holds its last part.
 Walked walk_to_last(int* folder, const char* path, Walk* walk) {
-  char part[PATH_MAX];
+  char part[kPartSize];
   const char* rest = path;
   walk->end->names_a_folder = false;
   if (!next_part(&rest, part)) strcpy(part, ".");  // the root, or the folder itself
-  for (char next[PATH_MAX];; strcpy(part, next)) {
+  for (char next[kPartSize];; strcpy(part, next)) {
     const char* after_part = rest;
     if (!next_part(&rest, next)) {
       rest = after_part;
@@ -247,7 +269,8 @@ Walked walk_to_last(int* folder, const char* path, Walk* walk) {
 
 Walked walk_from(int folder, const char* path, WalkEnd* end) {
   if (folder < 0) return Walked::kFailed;
-  Walk walk{end};
+  static LinkRoom rooms[kMostLinks];
+  Walk walk{end, rooms};
   Walked result = walk_to_last(&folder, path, &walk);
   if (result == Walked::kFound || result == Walked::kNothing) {
     end->folder = folder;

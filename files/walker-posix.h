@@ -28,6 +28,9 @@ struct WalkEnd {
   char stopped[2 * PATH_MAX] = {};
 };
 
+// The walk keeps what each link followed needs off the stack, in one room of its own:
+// one walk at a time. A WalkEnd is large; keep it off the stack as well.
+//
 // Walks the absolute path `path` from the root. The last part is looked at, not opened;
 // when it is a link it is followed to what it leads to. On kFound and kNothing `end`
 // holds the folder, open (the caller closes it); on anything else it holds none.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "files/temporary_name.h"
+#include "files/wide_names-win32.h"
 #include "files/wildcards.h"
 
 namespace {
@@ -16,29 +18,13 @@ size_t last_part(const std::string& path) {
   return path.size() >= 2 && path[1] == ':' ? 2 : 0;
 }
 
-// The program's arguments and file names are in the ANSI code page.
-std::wstring wide(const std::string& text) {
-  int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-  std::wstring result(length > 0 ? length : 1, L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, result.data(), length);
-  result.resize(result.size() - 1);
-  return result;
+// A file that a pattern may name: no folder, and no temporary file that a run left.
+bool may_be_named(const WIN32_FIND_DATAW& found) {
+  if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
+  return !is_temporary_name(narrow_name(found.cFileName).c_str());
 }
 
-// No best fit: a name that the code page can't hold must not turn into the name of
-// another file. It gets '?' where it can't be written, a name that no file has, so that
-// the run reports it as not found instead of passing it over.
-std::string narrow(const std::wstring& text) {
-  int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), -1, nullptr, 0,
-                                   nullptr, nullptr);
-  std::string result(length > 0 ? length : 1, '\0');
-  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), -1, result.data(), length,
-                      nullptr, nullptr);
-  result.resize(result.size() - 1);
-  return result;
-}
-
-// The names of the files (not folders) that `pattern` matches, in the order found.
+// The names of the files that `pattern` matches, in the order found.
 std::vector<std::wstring> matching_files(const std::wstring& pattern) {
   std::vector<std::wstring> names;
   WIN32_FIND_DATAW found;
@@ -46,7 +32,7 @@ std::vector<std::wstring> matching_files(const std::wstring& pattern) {
   if (search == INVALID_HANDLE_VALUE) return names;
   try {
     do {
-      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
+      if (may_be_named(found)) names.push_back(found.cFileName);
     } while (FindNextFileW(search, &found));
   } catch (...) {
     FindClose(search);
@@ -67,7 +53,7 @@ void expand_file_param(const char* param, std::vector<std::string>* files) {
   size_t name_start = last_part(typed);
   std::vector<std::wstring> names;
   if (typed.find_first_of("*?", name_start) != std::string::npos) {
-    names = matching_files(wide(typed));
+    names = matching_files(wide_name(typed.c_str()));
   }
   if (names.empty()) {
     files->push_back(typed);
@@ -75,5 +61,5 @@ void expand_file_param(const char* param, std::vector<std::string>* files) {
   }
   std::stable_sort(names.begin(), names.end(), before_ignoring_case);
   std::string folder = typed.substr(0, name_start);
-  for (const std::wstring& name : names) files->push_back(folder + narrow(name));
+  for (const std::wstring& name : names) files->push_back(folder + narrow_name(name));
 }

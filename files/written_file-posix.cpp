@@ -43,7 +43,7 @@ Reached reached_as(Walked walked, const WalkEnd& end) {
 
 Reached reach_written_file(const Folder* start, const char* path, WrittenFile* file) {
   *file = WrittenFile{};
-  WalkEnd end;
+  static WalkEnd end;  // large: kept off the stack
   Walked walked = walk_to(start, path, &end);
   Reached reached = reached_as(walked, end);
   if (reached == Reached::kReached && strlen(end.name) > kPathLength) reached = Reached::kNoFolder;

@@ -208,7 +208,22 @@ size_t common_prefix_length(char* const* strings, int count, const ByteOrder& or
 // ties are settled by comparing the rest of the strings, which keeps the recursion short.
 const int kDeepestRefinement = 16;
 
-void refine_ties(SortKey* begin, SortKey* end, SortKey* scratch, size_t offset, SortOrder order,
+// Scratch memory for the sorts of one list: `keys` as many as the list has strings (null
+// when there was no memory for them), and behind them the counts of a radix sort, off
+// the stack, which may be small.
+struct ByteCounts {
+  size_t counts[kKeyBytes][256];
+};
+
+struct Scratch {
+  SortKey* keys;
+  ByteCounts* counts;
+
+  // The scratch for the keys from `offset` on.
+  Scratch from(ptrdiff_t offset) const { return {keys ? keys + offset : nullptr, counts}; }
+};
+
+void refine_ties(SortKey* begin, SortKey* end, Scratch scratch, size_t offset, SortOrder order,
                  int depth);
 
 // Makes the key of every string in [begin, end) at `offset`.
@@ -224,20 +239,21 @@ void make_keys(SortKey* begin, SortKey* end, size_t offset, const ByteOrder& ord
 const ptrdiff_t kSmallestRadixSort = 256;
 
 // Sorts [begin, end) by key, stably, with one counting pass for every key byte, the
-// lowest first, in which the keys differ; `scratch` holds as many keys. Unlike a merge
-// sort it never guesses which way a comparison goes, and most of those guesses fail on
-// keys in random order.
-void radix_sort_keys(SortKey* begin, SortKey* end, SortKey* scratch, bool descending) {
+// lowest first, in which the keys differ; `scratch` holds as many keys. Unlike a merge sort it
+// never guesses which way a comparison goes, and most of those guesses fail on keys in random
+// order.
+void radix_sort_keys(SortKey* begin, SortKey* end, Scratch scratch, bool descending) {
   const size_t count = end - begin;
   // All bits flipped, the keys sort the other way round, and equal ones keep their order.
   const uint64_t flip = descending ? ~uint64_t{0} : 0;
-  size_t counts[kKeyBytes][256] = {};
+  auto& counts = scratch.counts->counts;
+  memset(counts, 0, sizeof counts);
   for (const SortKey* entry = begin; entry != end; ++entry) {
     uint64_t key = entry->key ^ flip;
     for (size_t byte = 0; byte < kKeyBytes; ++byte) ++counts[byte][(key >> (8 * byte)) & 0xFF];
   }
   SortKey* from = begin;
-  SortKey* to = scratch;
+  SortKey* to = scratch.keys;
   for (size_t byte = 0; byte < kKeyBytes; ++byte) {
     const unsigned shift = 8 * byte;
     size_t* places = counts[byte];
@@ -255,12 +271,12 @@ void radix_sort_keys(SortKey* begin, SortKey* end, SortKey* scratch, bool descen
 }
 
 // Sorts [begin, end) by key, stably; `scratch`, when there is one, holds as many keys.
-void sort_by_key(SortKey* begin, SortKey* end, SortKey* scratch, SortOrder order) {
+void sort_by_key(SortKey* begin, SortKey* end, Scratch scratch, SortOrder order) {
   auto by_key = [order](const SortKey& a, const SortKey& b) { return order.before(a.key, b.key); };
   // Runs of ties often share their next eight bytes too (a vendor's long name): one look
   // at the keys then spares a sort that would move nothing.
   if (std::is_sorted(begin, end, by_key)) return;
-  if (scratch != nullptr && end - begin >= kSmallestRadixSort) {
+  if (scratch.keys != nullptr && end - begin >= kSmallestRadixSort) {
     radix_sort_keys(begin, end, scratch, order.descending);
   } else {
     std::stable_sort(begin, end, by_key);
@@ -270,7 +286,7 @@ void sort_by_key(SortKey* begin, SortKey* end, SortKey* scratch, SortOrder order
 // Sorts keys whose strings are all alike before `offset` by their bytes from there on.
 // Every sort here is stable, so strings that compare equal keep their order. `scratch`
 // (null when there was no memory for it) holds as many keys as [begin, end).
-void sort_from(SortKey* begin, SortKey* end, SortKey* scratch, size_t offset, SortOrder order,
+void sort_from(SortKey* begin, SortKey* end, Scratch scratch, size_t offset, SortOrder order,
                int depth) {
   make_keys(begin, end, offset, order.bytes);
   if (depth < kDeepestRefinement) {
@@ -287,37 +303,39 @@ void sort_from(SortKey* begin, SortKey* end, SortKey* scratch, size_t offset, So
 
 // Sorts each run of equal keys by the bytes that follow them. A key whose last byte is
 // NUL belongs to strings that ended inside it, and such a run holds equal strings.
-void refine_ties(SortKey* begin, SortKey* end, SortKey* scratch, size_t offset, SortOrder order,
+void refine_ties(SortKey* begin, SortKey* end, Scratch scratch, size_t offset, SortOrder order,
                  int depth) {
   for (SortKey* run = begin; run != end;) {
     SortKey* run_end = run + 1;
     while (run_end != end && run_end->key == run->key) ++run_end;
     if (run_end - run > 1 && (run->key & 0xFF) != 0) {
-      SortKey* run_scratch = scratch ? scratch + (run - begin) : nullptr;
-      sort_from(run, run_end, run_scratch, offset + kKeyBytes, order, depth + 1);
+      sort_from(run, run_end, scratch.from(run - begin), offset + kKeyBytes, order, depth + 1);
     }
     run = run_end;
   }
 }
 
 void sort_strings(char** strings, int count, SortOrder order) {
-  auto* keys = static_cast<SortKey*>(sort_list_memory(count * sizeof(SortKey)));
-  if (keys == nullptr) {
-    // No room for keys: comparing whole strings sorts the same, only slower. The stable
-    // sort makes do without memory of its own.
-    std::stable_sort(strings, strings + count,
-                     [order](const char* a, const char* b) { return order.before(a, b); });
-    return;
-  }
   // Licence entries share long starts ("LICENSE " and the vendor); skip them once here
   // instead of in every comparison.
   size_t offset = common_prefix_length(strings, count, order.bytes);
+  auto* keys = static_cast<SortKey*>(sort_list_memory(count * sizeof(SortKey)));
+  if (keys == nullptr) {
+    // No room for keys: comparing the strings sorts the same, only slower. The stable
+    // sort makes do without memory of its own.
+    std::stable_sort(strings, strings + count, [order, offset](const char* a, const char* b) {
+      return order.before(a + offset, b + offset);
+    });
+    return;
+  }
   for (int i = 0; i < count; ++i) keys[i].string = strings[i];
   // Without scratch memory the keys are merge sorted, which makes do with less.
-  auto* scratch = static_cast<SortKey*>(sort_list_memory(count * sizeof(SortKey)));
-  sort_from(keys, keys + count, scratch, offset, order, 0);
+  auto* scratch_keys =
+      static_cast<SortKey*>(sort_list_memory(count * sizeof(SortKey) + sizeof(ByteCounts)));
+  auto* counts = reinterpret_cast<ByteCounts*>(scratch_keys + count);
+  sort_from(keys, keys + count, Scratch{scratch_keys, counts}, offset, order, 0);
   for (int i = 0; i < count; ++i) strings[i] = keys[i].string;
-  free(scratch);
+  free(scratch_keys);
   free(keys);
 }
 

@@ -1,6 +1,8 @@
 #include "run/input_checks.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <span>
 
 #include "files/filesystem.h"
@@ -95,28 +97,100 @@ ExitStatus check_own_text_file(const RunSettings& s, const InputFiles& input) {
   return kSyntaxError;
 }
 
-// True when the file at `path` holds a line that starts "LICENSE ", in any letter case.
-// Only an ordinary file is read: a pipe or a device could keep the run waiting, and holds
-// no licence that the list could take the place of.
+// Finds a line that starts "LICENSE ", in any letter case, in text fed to it one
+// character at a time: bytes, or the 16-bit units of UTF-16 text.
+class LicenceLineFinder {
+ public:
+  // Takes the next character; true once a line has started with the word.
+  bool take(unsigned character) {
+    static const char kWord[] = "LICENSE ";
+    if (character == '\n' || character == '\r') {
+      matched_ = 0;
+    } else if (matched_ < kWordLength && character < 0x80 &&
+               fold_letter(static_cast<unsigned char>(character)) == fold_letter(kWord[matched_])) {
+      found_ = found_ || ++matched_ == kWordLength;
+    } else {
+      matched_ = kNoMatch;
+    }
+    return found_;
+  }
+
+ private:
+  static constexpr size_t kWordLength = 8;
+  static constexpr size_t kNoMatch = SIZE_MAX;
+  size_t matched_ = 0;  // how much of the word the current line starts with
+  bool found_ = false;
+};
+
+// How a file's text is written, as its first bytes tell.
+enum class Encoding { kBytes, kUtf16LittleEndian, kUtf16BigEndian };
+
+// The encoding that `start` (`length` bytes, the file's first) shows, and how many bytes
+// of it are the byte order mark.
+Encoding encoding_of(const unsigned char* start, size_t length, size_t* mark_length) {
+  *mark_length = 0;
+  if (length >= 3 && start[0] == 0xEF && start[1] == 0xBB && start[2] == 0xBF) {
+    *mark_length = 3;
+  } else if (length >= 2 && start[0] == 0xFF && start[1] == 0xFE) {
+    *mark_length = 2;
+    return Encoding::kUtf16LittleEndian;
+  } else if (length >= 2 && start[0] == 0xFE && start[1] == 0xFF) {
+    *mark_length = 2;
+    return Encoding::kUtf16BigEndian;
+  }
+  return Encoding::kBytes;
+}
+
+// Feeds the characters of `block` to `finder`. A UTF-16 unit split between two blocks
+// keeps its first byte in `*pending` (-1: none).
+bool find_in_block(const unsigned char* block, size_t length, Encoding encoding, int* pending,
+                   LicenceLineFinder* finder) {
+  for (size_t i = 0; i < length; i++) {
+    if (encoding == Encoding::kBytes) {
+      if (finder->take(block[i])) return true;
+      continue;
+    }
+    if (*pending < 0) {
+      *pending = block[i];
+      continue;
+    }
+    unsigned first = static_cast<unsigned>(*pending), second = block[i];
+    *pending = -1;
+    unsigned unit =
+        encoding == Encoding::kUtf16LittleEndian ? first | second << 8 : first << 8 | second;
+    if (finder->take(unit)) return true;
+  }
+  return false;
+}
+
+// The size of the pieces in which a file is looked through; from the heap, since a run
+// may have little stack.
+constexpr size_t kLookBlock = 1 << 16;
+
+// True when the file at `path` holds a line that starts "LICENSE ", in any letter case:
+// as bytes after a UTF-8 byte order mark or none, or as UTF-16 text in either byte order,
+// as an editor saves a licence. Only an ordinary file is read: a pipe or a device could
+// keep the run waiting, and holds no licence that the list could take the place of. A
+// file that can't be looked through for want of memory is taken to hold one.
 bool holds_licence_text(const char* path) {
   FILE* file = open_ordinary_file(path);
   if (!file) return false;
-  const char kWord[] = "LICENSE ";
-  size_t matched = 0;  // how much of kWord the current line starts with; SIZE_MAX: none
-  bool found = false;
-  char block[1 << 16];
-  for (size_t got; !found && (got = fread(block, 1, sizeof block, file)) > 0;) {
-    for (size_t i = 0; i < got && !found; i++) {
-      char c = block[i];
-      if (c == '\n' || c == '\r') {
-        matched = 0;
-      } else if (matched < sizeof kWord - 1 && fold_letter(c) == fold_letter(kWord[matched])) {
-        found = ++matched == sizeof kWord - 1;
-      } else {
-        matched = SIZE_MAX;
-      }
-    }
+  auto* block = static_cast<unsigned char*>(malloc(kLookBlock));
+  if (!block) {
+    fclose(file);
+    return true;
   }
+  LicenceLineFinder finder;
+  int pending = -1;
+  bool found = false;
+  size_t got = fread(block, 1, kLookBlock, file);
+  size_t mark_length = 0;
+  Encoding encoding = encoding_of(block, got, &mark_length);
+  for (size_t skip = mark_length; !found && got > 0; skip = 0) {
+    found = find_in_block(block + skip, got - skip, encoding, &pending, &finder);
+    got = fread(block, 1, kLookBlock, file);
+  }
+  free(block);
   fclose(file);
   return found;
 }

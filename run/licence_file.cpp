@@ -9,15 +9,6 @@
 
 namespace {
 
-// Appends a copy of `text` to a list; false when memory ran out.
-bool append(char*** list, int* count, const char* text) {
-  char* item = const_cast<char*>(text);
-  int grown = add_to_list(list, *count, &item, 1, 0);
-  if (grown == *count) return false;
-  *count = grown;
-  return (*list)[grown - 1] != nullptr;
-}
-
 // Makes `*array` hold `new_capacity` items; false, with it unchanged, when memory ran out.
 template <typename Item>
 bool grow(Item** array, size_t new_capacity) {
@@ -29,30 +20,47 @@ bool grow(Item** array, size_t new_capacity) {
 
 }  // namespace
 
-bool add_header_line(LicenceFile* licence, const char* line) {
-  return append(&licence->header_lines, &licence->header_count, line);
+void add_header_line(LicenceFile* licence, char* line, size_t length) {
+  if (licence->header == nullptr) licence->header = line;
+  licence->header_length += length + 1;
+  licence->header_count++;
 }
 
-bool add_entry(LicenceFile* licence, char* entry, bool keep_line, int64_t line) {
+bool add_entry(LicenceFile* licence, char* entry, bool check_order, int64_t line) {
   // The entries stay in the text, so their array is a plain one and holds no copies.
   if (static_cast<size_t>(licence->entry_count) == licence->entry_capacity) {
     size_t capacity = licence->entry_capacity ? licence->entry_capacity * 2 : 64;
-    if (capacity > INT32_MAX) return false;
-    if (keep_line && !grow(&licence->entry_lines, capacity)) return false;
-    if (!grow(&licence->entries, capacity)) return false;
+    if (capacity > INT32_MAX || !grow(&licence->entries, capacity)) return false;
     licence->entry_capacity = capacity;
   }
-  if (keep_line) licence->entry_lines[licence->entry_count] = line;
+  int count = licence->entry_count;
   licence->entries[licence->entry_count++] = entry;
+  // A check compares each entry with the one before it as it comes, and keeps nothing more.
+  if (!check_order) return true;
+  if (count > 0 && licence->first_unsorted_line == 0 &&
+      first_unsorted_line(licence->entries + count - 1, 2, kAscending, kIgnoringCase) == 1) {
+    licence->first_unsorted_line = line;
+    licence->unsorted_line_ahead = licence->last_entry_line;
+  }
+  licence->last_entry_line = line;
   return true;
 }
 
+namespace {
+
+// A pointer into a block that has moved `distance` bytes: the old pointer no longer
+// points into any block, so it moves as a plain number.
+char* moved(char* pointer, ptrdiff_t distance) {
+  return reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(pointer) + distance);
+}
+
+}  // namespace
+
 void move_text(LicenceFile* licence, char* text, ptrdiff_t distance) {
   licence->text = text;
-  // The old pointers no longer point into any block, so they move as plain numbers.
+  if (licence->header) licence->header = moved(licence->header, distance);
   for (int i = 0; i < licence->entry_count; i++) {
-    auto moved = reinterpret_cast<uintptr_t>(licence->entries[i]) + distance;
-    licence->entries[i] = reinterpret_cast<char*>(moved);
+    licence->entries[i] = moved(licence->entries[i], distance);
   }
 }
 
@@ -96,26 +104,62 @@ bool add_module_key(LicenceFile* licence, const char* key, size_t length) {
   return true;
 }
 
-void sort_licence(LicenceFile* licence) {
-  if (licence->entry_count > 0)
-    sort_line_list(&licence->entries, licence->entry_count, kAscending, kIgnoringCase);
+namespace {
+
+// The memory that a run may take beside its input, as a share of the input and a fixed
+// part for what every run takes; the program itself and its blocks of output take some of
+// that part.
+constexpr size_t kShareOfInput = 10;  // tenths
+constexpr size_t kShareOfInputTaken = 3;
+constexpr size_t kFixedRoom = 8 << 20;
+
+// What a sort of `count` strings takes with its keys: two blocks of 16 bytes a string,
+// and 16 KiB.
+constexpr size_t keyed_sort_memory(size_t count) {
+  return count * 32 + (16 << 10);
 }
 
-int64_t first_unsorted_entry_line(const LicenceFile& licence, int64_t* line_ahead) {
-  int index = first_unsorted_line(licence.entries, licence.entry_count, kAscending, kIgnoringCase);
-  if (index <= 0) return 0;
-  *line_ahead = licence.entry_lines[index - 1];
-  return licence.entry_lines[index];
+// The memory that the licence may still take beside its input.
+size_t room_left(const LicenceFile& licence) {
+  size_t allowed = licence.input_size / kShareOfInput * kShareOfInputTaken + kFixedRoom;
+  size_t taken = (licence.entry_capacity + licence.module_capacity) * sizeof(char*);
+  for (char* block = licence.module_block; block; memcpy(&block, block, sizeof(char*))) {
+    taken += kKeyBlockSize;
+  }
+  return allowed > taken ? allowed - taken : 0;
+}
+
+void* no_sort_memory(size_t) {
+  return nullptr;
+}
+
+// Sorts `count` strings of `*list` with `sort`: with its keys when there is room for
+// them, else without, comparing whole strings, which needs only the merge's half list.
+void sort_in_room(const LicenceFile& licence, char*** list, int count,
+                  void (*sort)(char***, int, int, int)) {
+  if (count < 2) return;
+  if (keyed_sort_memory(count) <= room_left(licence)) {
+    sort(list, count, kAscending, kIgnoringCase);
+    return;
+  }
+  void* (*memory)(size_t) = sort_list_memory;
+  sort_list_memory = no_sort_memory;
+  sort(list, count, kAscending, kIgnoringCase);
+  sort_list_memory = memory;
+}
+
+}  // namespace
+
+void sort_licence(LicenceFile* licence) {
+  sort_in_room(*licence, &licence->entries, licence->entry_count, sort_line_list);
 }
 
 void sort_module_keys(LicenceFile* licence) {
-  sort_list(&licence->modules, licence->module_count, kAscending, kIgnoringCase);
+  sort_in_room(*licence, &licence->modules, licence->module_count, sort_list);
 }
 
 void forget_licence(LicenceFile* licence) {
-  free_list(&licence->header_lines, licence->header_count);
   free(licence->entries);
-  free(licence->entry_lines);
   free(licence->modules);
   while (char* block = licence->module_block) {
     memcpy(&licence->module_block, block, sizeof(char*));

@@ -1,24 +1,30 @@
 // The licence text after reading: the header lines and the entries, ready to be ordered.
-// The header lines and module keys are copies in the string lists of incw/string_list.h;
-// the entries stay where the reading stage wrote them, in the input's own buffer, which
-// the licence then holds. The writers read the lists directly. The text only: where the
-// file was found belongs to the run of that input (files/input_file.h).
+// Both stay where the reading stage wrote them, in the input's own buffer, which the
+// licence then holds; the module keys lie in blocks of their own. The writers read the lists
+// directly. The text only: where the file was found belongs to the run of that input
+// (files/input_file.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 struct LicenceFile {
-  char** header_lines = nullptr;  // non-empty lines before the first LICENSE line
+  // The non-empty lines before the first LICENSE line, side by side in `text`, each
+  // followed by a line feed: `header_length` bytes from `header`.
+  char* header = nullptr;
+  size_t header_length = 0;
   int header_count = 0;
   // A LICENSE line and its continuation lines, each followed by a line feed; they sort
   // as if each were followed by a TAB. They point into `text`.
   char** entries = nullptr;
   int entry_count = 0;
   size_t entry_capacity = 0;
-  // The input line (counting from 1, empty lines included) of each entry's LICENSE line,
-  // kept only when asked for: a check names the line where the order breaks.
-  int64_t* entry_lines = nullptr;
+  // For a check: the input line (counting from 1, empty lines included) of the first
+  // entry that sorts before the entry ahead of it, 0 while the entries are in order, and
+  // the line of that entry ahead; the line of the last entry so far.
+  int64_t first_unsorted_line = 0;
+  int64_t unsorted_line_ahead = 0;
+  int64_t last_entry_line = 0;
   // Module keys, collected only for a module list file. They lie side by side in blocks
   // of their own, so that they are kept, sorted and written without a block each.
   char** modules = nullptr;
@@ -29,21 +35,27 @@ struct LicenceFile {
   size_t module_room = 0;        // bytes still free there
   size_t module_bytes = 0;       // the length of every key, added up
   int32_t licence_count = 0;     // LICENSE lines read
-  char* text = nullptr;          // the heap block that holds the entries
+  // The input began with a UTF-8 byte order mark, which belongs to the file, not to its
+  // first line: it is no part of the text, and every text written from it begins with it.
+  bool byte_order_mark = false;
+  char* text = nullptr;   // the heap block that holds the header and the entries
+  size_t input_size = 0;  // the bytes read
 };
 
 // Every routine that takes memory returns false when there was none; the licence then
 // holds what it held before, and is fit only for forget_licence.
 
-// Appends a copy of `line` to the header.
-bool add_header_line(LicenceFile* licence, const char* line);
+// Takes the `length` bytes at `line`, which lie in `text` right after the header so far
+// and are followed there by a line feed, as the next header line.
+void add_header_line(LicenceFile* licence, char* line, size_t length);
 
-// Appends `entry`, which lies in `text`, to the entries; with `keep_line`, the number of
-// the input line where it starts too.
-bool add_entry(LicenceFile* licence, char* entry, bool keep_line, int64_t line);
+// Appends `entry`, which lies in `text`, to the entries. With `check_order`, notes the
+// input line `line` where it starts as the first unsorted one, when it is and none was,
+// with the line of the entry ahead of it.
+bool add_entry(LicenceFile* licence, char* entry, bool check_order, int64_t line);
 
 // Follows `text` to where it has moved, `distance` bytes from where it was, with the
-// entries in it.
+// header and the entries in it.
 void move_text(LicenceFile* licence, char* text, ptrdiff_t distance);
 
 // Appends a copy of the module key of `length` bytes at `key`, which need not be
@@ -51,13 +63,10 @@ void move_text(LicenceFile* licence, char* text, ptrdiff_t distance);
 bool add_module_key(LicenceFile* licence, const char* key, size_t length);
 
 // Puts the entries in order: letter case ignored, lines compared as if each were followed
-// by a TAB, entries that compare equal in the order they came.
+// by a TAB, entries that compare equal in the order they came. The sort's memory stays in
+// proportion to the input: keys to sort by when there is room for them beside what the
+// licence holds, else the entries sorted as they stand, more slowly.
 void sort_licence(LicenceFile* licence);
-
-// The input line of the first entry that the sort would put before the entry ahead of
-// it, with the line of that entry ahead in `*line_ahead`; or 0 when the entries are in
-// order. The entries' lines must have been kept.
-int64_t first_unsorted_entry_line(const LicenceFile& licence, int64_t* line_ahead);
 
 // Puts the module keys in order: letter case ignored, equal keys in the order they came.
 void sort_module_keys(LicenceFile* licence);

@@ -4,9 +4,14 @@
 
 namespace {
 
+// The byte order mark that the input began with, then the header lines.
 void write_header(BlockWriter* out, const LicenceFile& licence) {
-  for (int i = 0; i < licence.header_count; i++) {
-    out->write_line(licence.header_lines[i], strlen(licence.header_lines[i]));
+  if (licence.byte_order_mark) out->write("\xEF\xBB\xBF", 3);
+  const char* end = licence.header + licence.header_length;
+  for (const char* line = licence.header; line != end;) {
+    const char* line_end = static_cast<const char*>(memchr(line, '\n', end - line));
+    out->write_line(line, line_end - line);
+    line = line_end + 1;
   }
 }
 

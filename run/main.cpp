@@ -7,11 +7,13 @@
 // new (std::nothrow) for the blocks of the reader and the writer. Code that uses the
 // standard library's strings or containers catches std::bad_alloc in the function that
 // holds them and turns it into such a value: no bad_alloc leaves a function of the run.
+#include "console/console_text.h"
 #include "interruption/interruption.h"
 #include "run/sorting_run.h"
 
 int main(int argc, char** argv) {
   take_over_interruptions();
+  use_utf8_console_output();
   // The lists live until the process ends or the next input replaces them; held here,
   // not on the stack, they stay reachable to the end, so a leak checker sees no leak.
   static LicenceFile licence;

@@ -5,15 +5,29 @@
 
 #include "console/banner.h"
 #include "console/colours.h"
+#include "console/console_text.h"
 
 namespace {
 
 FILE* messages = stdout;
 FILE* trace = stdout;
 
+// Room for any message: its text and at most two full paths.
+constexpr size_t kMessageRoom = 2048;
+
+// The message goes out whole, so that a console is handed its names as characters.
 void print(FILE* stream, const char* prefix, const char* format, va_list args) {
-  fputs(prefix, stream);
-  vfprintf(stream, format, args);
+  char text[kMessageRoom];
+  va_list measured;
+  va_copy(measured, args);
+  int length = vsnprintf(text, sizeof text, format, measured);
+  va_end(measured);
+  write_text(stream, prefix);
+  if (length >= 0 && static_cast<size_t>(length) < sizeof text) {
+    write_text(stream, text);
+  } else {
+    vfprintf(stream, format, args);
+  }
 }
 
 }  // namespace

@@ -193,8 +193,8 @@ ExitStatus sort_then_write_file(const RunSettings& s, const InputFiles& files, I
 // Tells where the order breaks, in the "file:line: message" form that editors and CI
 // logs jump from; nothing is sorted or written.
 ExitStatus check_order(const RunSettings& s, const InputFiles& files, const LicenceFile& licence) {
-  int64_t line_ahead = 0;
-  int64_t line = first_unsorted_entry_line(licence, &line_ahead);
+  int64_t line = licence.first_unsorted_line;
+  int64_t line_ahead = licence.unsorted_line_ahead;
   if (line == 0) return kSuccess;
   const char* name = s.processing_stdin ? "stdin" : files.typed;
   show_progress("%s:%lli: not in order: sorts before the entry at line %lli\n", name,

@@ -92,8 +92,8 @@ bool close_entry(Reading& r) {
   *r.write++ = '\0';
   char* entry = r.entry;
   r.entry = nullptr;
-  bool keep_line = r.settings.output_mode == OutputMode::kCheck;
-  return add_entry(r.licence, entry, keep_line, r.entry_line);
+  bool check_order = r.settings.output_mode == OutputMode::kCheck;
+  return add_entry(r.licence, entry, check_order, r.entry_line);
 }
 
 // A LICENSE line opens an entry and every line after it joins that entry; the lines
@@ -107,13 +107,9 @@ bool take_line(Reading& r, const char* line, size_t length) {
     r.entry_line = r.line;
   }
   char* copy = static_cast<char*>(memmove(r.write, line, length));
-  if (r.entry == nullptr) {
-    // A header line is kept as a copy of its own, so its room serves again.
-    copy[length] = '\0';
-    return add_header_line(r.licence, copy);
-  }
   copy[length] = '\n';
   r.write = copy + length + 1;
+  if (r.entry == nullptr) add_header_line(r.licence, copy, length);
   return true;
 }
 
@@ -164,6 +160,8 @@ ExitStatus report_failure(const RunSettings& s, const InputFiles& files, InputRe
   const char* name = input_name(s, files);
   if (result == InputResult::kNulByte) {
     show_error("Input file %s is not a text file\n", name);
+  } else if (result == InputResult::kUtf16) {
+    show_error("Input file %s is UTF-16 text; save it as UTF-8 or ANSI\n", name);
   } else if (result == InputResult::kReadError) {
     show_error("Failed to read input file %s\n", name);
   } else {
@@ -189,6 +187,15 @@ ExitStatus open_input(const RunSettings& s, const InputFiles& files, InputFile* 
   return kGoOn;
 }
 
+// A UTF-8 byte order mark belongs to the file, not to its first line: it is taken off
+// the text, and the licence notes it for the writers.
+void skip_byte_order_mark(WholeInput* input, LicenceFile* licence) {
+  if (input->length < 3 || memcmp(input->text, "\xEF\xBB\xBF", 3) != 0) return;
+  licence->byte_order_mark = true;
+  input->text += 3;
+  input->length -= 3;
+}
+
 // Reads the whole input and groups it into `licence`, which takes over its buffer.
 InputResult read_and_group(const RunSettings& s, const InputFiles& files, FILE* stream,
                            LicenceFile* licence) {
@@ -197,7 +204,9 @@ InputResult read_and_group(const RunSettings& s, const InputFiles& files, FILE* 
   InputResult result = read_whole_input(stream, &reading.input);
   if (result != InputResult::kRead) return result;
   licence->text = reading.input.buffer;
+  licence->input_size = reading.input.length;
   reading.write = reading.input.buffer;
+  skip_byte_order_mark(&reading.input, licence);
   return group_lines(reading) ? InputResult::kRead : InputResult::kOutOfMemory;
 }
 

@@ -11,6 +11,9 @@ namespace {
 
 // What a stream of unknown size gets at first; it doubles from there.
 constexpr size_t kFirstRead = 64 << 10;
+// The most one read asks for: small enough that a NUL byte ends the reading soon after
+// it, large enough that the reads cost nothing beside the copying.
+constexpr size_t kLargestRead = 1 << 20;
 
 // The size of the ordinary file behind `stream`, or 0 when it has none (a pipe, a
 // terminal, a stream without a descriptor).
@@ -46,6 +49,43 @@ InputResult fail(WholeInput* input, InputResult result) {
   return result;
 }
 
+bool starts_utf16(const char* text, size_t length) {
+  if (length < 2) return false;
+  unsigned first = static_cast<unsigned char>(text[0]);
+  unsigned second = static_cast<unsigned char>(text[1]);
+  return (first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF);
+}
+
+// Reads into the free room after the text, at most kLargestRead bytes; true when the room
+// was filled, so that more may follow. A NUL byte or a UTF-16 start, in what came, is
+// `*found`.
+bool read_piece(FILE* stream, WholeInput* input, size_t front, InputResult* found) {
+  size_t free_bytes = input->capacity - front - input->length;
+  size_t wanted = free_bytes < kLargestRead ? free_bytes : kLargestRead;
+  char* piece = input->text + input->length;
+  size_t got = fread(piece, 1, wanted, stream);
+  bool was_short = input->length < 2;
+  input->length += got;
+  // The first two bytes decide, before a NUL byte in UTF-16 text is seen as one.
+  if (was_short && starts_utf16(input->text, input->length)) {
+    *found = InputResult::kUtf16;
+  } else if (memchr(piece, '\0', got)) {
+    *found = InputResult::kNulByte;
+  }
+  return got == wanted;
+}
+
+// No memory for the whole file: its first bytes still tell whether it is text at all, and
+// that is the better answer (a sparse file of zeros is no licence, whatever its size). They
+// go where no allocation is needed, as the heap has just failed.
+InputResult first_piece_result(FILE* stream) {
+  static char piece[4096];
+  size_t got = fread(piece, 1, sizeof piece, stream);
+  if (starts_utf16(piece, got)) return InputResult::kUtf16;
+  if (memchr(piece, '\0', got)) return InputResult::kNulByte;
+  return InputResult::kOutOfMemory;
+}
+
 }  // namespace
 
 InputResult read_whole_input(FILE* stream, WholeInput* input) {
@@ -56,17 +96,18 @@ InputResult read_whole_input(FILE* stream, WholeInput* input) {
   *input = WholeInput{};
   input->capacity = front + (expected ? expected + 1 : kFirstRead);
   input->buffer = static_cast<char*>(allocate_large_block(input->capacity));
-  if (input->buffer == nullptr) return InputResult::kOutOfMemory;
+  if (input->buffer == nullptr) return first_piece_result(stream);
   input->text = input->buffer + front;
+  InputResult found = InputResult::kRead;
   for (;;) {
-    size_t free_bytes = input->capacity - front - input->length;
-    size_t got = fread(input->text + input->length, 1, free_bytes, stream);
-    input->length += got;
-    if (got < free_bytes) break;
-    if (!grow(input, front, input->capacity * 2)) return fail(input, InputResult::kOutOfMemory);
+    bool more = read_piece(stream, input, front, &found);
+    if (found != InputResult::kRead) return fail(input, found);
+    if (!more) break;
+    if (input->length + front == input->capacity && !grow(input, front, input->capacity * 2)) {
+      return fail(input, InputResult::kOutOfMemory);
+    }
   }
   if (ferror(stream)) return fail(input, InputResult::kReadError);
-  if (memchr(input->text, '\0', input->length)) return fail(input, InputResult::kNulByte);
   return InputResult::kRead;
 }
 

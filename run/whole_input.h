@@ -12,11 +12,13 @@ struct WholeInput {
   size_t length = 0;
 };
 
-enum class InputResult { kRead, kReadError, kNulByte, kOutOfMemory };
+enum class InputResult { kRead, kReadError, kNulByte, kUtf16, kOutOfMemory };
 
-// Reads `stream` to its end. An ordinary file's size is taken beforehand, so it comes in
-// one read into a buffer of the right size; anything else grows the buffer as it comes.
-// kNulByte when the input holds a NUL byte (it is not text). On anything but kRead the
+// Reads `stream` to its end. An ordinary file's size is taken beforehand, so it comes into
+// a buffer of the right size; anything else grows the buffer as it comes. It is read in
+// pieces, each looked at as it comes: kUtf16 as soon as the input starts with a UTF-16
+// byte order mark (FF FE or FE FF), kNulByte as soon as a NUL byte shows that it is not
+// text, so a large file of neither kind is never read whole. On anything but kRead the
 // buffer is freed and `input` empty.
 InputResult read_whole_input(FILE* stream, WholeInput* input);
 

@@ -16,6 +16,17 @@ std::string vornale_path() {
 
 namespace {
 
+// Names are UTF-8 bytes on every platform, as the program takes them; the library's own
+// narrow paths on Windows would read them in another code page.
+fs::path utf8_path(const std::string& name) {
+  return fs::path(std::u8string(name.begin(), name.end()));
+}
+
+std::string utf8_name(const fs::path& path) {
+  std::u8string name = path.u8string();
+  return std::string(name.begin(), name.end());
+}
+
 // Removed when the process that made it ends; a child forked by a death test leaves it.
 struct ScratchRoot {
   std::string path = make_unique_folder("vornale-tests-");
@@ -62,15 +73,15 @@ RunResult CliTest::run(const std::vector<std::string>& args, const std::string& 
 }
 
 std::string CliTest::path(const std::string& name) const {
-  return (fs::path(folder_) / name).make_preferred().string();
+  return utf8_name((utf8_path(folder_) / utf8_path(name)).make_preferred());
 }
 
 void CliTest::write(const std::string& name, const std::string& bytes) const {
-  std::ofstream(path(name), std::ios::binary) << bytes;
+  std::ofstream(utf8_path(path(name)), std::ios::binary) << bytes;
 }
 
 std::string CliTest::read(const std::string& name) const {
-  std::ifstream file(path(name), std::ios::binary);
+  std::ifstream file(utf8_path(path(name)), std::ios::binary);
   std::ostringstream bytes;
   bytes << file.rdbuf();
   return bytes.str();
@@ -78,13 +89,13 @@ std::string CliTest::read(const std::string& name) const {
 
 bool CliTest::exists(const std::string& name) const {
   std::error_code ignored;
-  return fs::exists(fs::symlink_status(path(name), ignored));
+  return fs::exists(fs::symlink_status(utf8_path(path(name)), ignored));
 }
 
 std::vector<std::string> CliTest::files() const {
   std::vector<std::string> names;
   for (auto& entry : fs::directory_iterator(folder_)) {
-    names.push_back(entry.path().filename().string());
+    names.push_back(utf8_name(entry.path().filename()));
   }
   std::sort(names.begin(), names.end());
   return names;

@@ -50,12 +50,19 @@ TEST_F(Console, ConsoleInfoFillsEveryField) {
   EXPECT_EQ(info.cursor_row, 9);
 }
 
-TEST_F(Console, ConsoleInfoKeepsTheLow8BitsOfAWideWindow) {
-  fake_console::attach_console(300, 25);
+TEST_F(Console, ConsoleInfoHoldsTheWholeSizeOfAWindowAsWideAsAConsoleAllows) {
+  fake_console::attach_console(32767, 300);
+  goto_xy(32000, 260);
   ConsoleInfo info;
   ASSERT_EQ(get_console_info(&info), 1);
-  EXPECT_EQ(info.window_cols, 44);
-  EXPECT_EQ(info.window_right, 43);
+  EXPECT_EQ(info.window_cols, 32767);
+  EXPECT_EQ(info.window_right, 32766);
+  EXPECT_EQ(info.window_rows, 300);
+  EXPECT_EQ(info.window_bottom, 299);
+  EXPECT_EQ(info.cursor_col, 32000);
+  EXPECT_EQ(info.cursor_row, 260);
+  EXPECT_EQ(console_width(), 32767);
+  EXPECT_EQ(console_height(), 300);
 }
 
 TEST_F(Console, ConsoleInfoLeavesTheRecordAloneWhenItCantBeRead) {
@@ -63,9 +70,9 @@ TEST_F(Console, ConsoleInfoLeavesTheRecordAloneWhenItCantBeRead) {
   fake_console::detach_console(true);
   ConsoleInfo info;
   memset(&info, 0xAA, sizeof info);
+  ConsoleInfo before = info;
   EXPECT_EQ(get_console_info(&info), 0);
-  EXPECT_EQ(info.window_cols, 0xAA);
-  EXPECT_EQ(info.cursor_row, 0xAA);
+  EXPECT_EQ(memcmp(&info, &before, sizeof info), 0);
 }
 
 TEST_F(Console, SetTextAttrUsesTheLow8Bits) {
@@ -141,6 +148,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConsolePadLine,
                                            PadCase{80, 80, ' ', ""}, PadCase{80, 79, '*', "*"},
                                            PadCase{80, 40, 0, std::string(40, ' ')},
                                            PadCase{40, 1, '-', std::string(39, '-')},
+                                           PadCase{256, 1, ' ', std::string(255, ' ')},
+                                           PadCase{260, 200, '=', std::string(60, '=')},
+                                           PadCase{32767, 1, ' ', std::string(32766, ' ')},
+                                           PadCase{32767, 32767, ' ', ""},
                                            PadCase{0, 0, '.', std::string(79, '.')}));
 
 TEST_F(Console, PadLineLeavesTheCursorInTheLastColumnUnwritten) {

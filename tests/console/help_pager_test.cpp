@@ -263,6 +263,41 @@ TEST_F(HelpPager, EscAtTheEndPromptBlanksItsRowAndKeepsTheText) {
   EXPECT_FALSE(fake_console::starved());
 }
 
+// Window widths around the limits of narrower numbers, up to the widest a console allows.
+class HelpPagerWideWindow : public FakeConsoleTest, public ::testing::WithParamInterface<int> {
+ protected:
+  // Pages in a window `GetParam()` columns wide and 7 rows high, pressing `keys`.
+  void run_wide(const std::vector<Key>& keys) {
+    fake_console::attach_console(GetParam(), 7);
+    for (const Key& key : keys) fake_console::press(key);
+    page_text();
+  }
+
+  // The prompt's row holds nothing and the cursor stands in its last column, unwritten.
+  void expect_blank_prompt_row(int row) {
+    auto screen = fake_console::screen();
+    EXPECT_EQ(screen.rows[row], "");
+    EXPECT_EQ(screen.cursor_col, GetParam() - 1);
+    EXPECT_EQ(screen.cursor_row, row);
+    EXPECT_FALSE(fake_console::starved());
+  }
+};
+
+TEST_P(HelpPagerWideWindow, EscAtTheMorePromptBlanksTheWholeRow) {
+  run_wide({kEscape});
+  EXPECT_TRUE(shows_page(fake_console::screen(), {0, 4, ""}));
+  expect_blank_prompt_row(5);
+}
+
+TEST_P(HelpPagerWideWindow, EscAtTheEndPromptBlanksTheWholeRow) {
+  run_wide({kEnd, kEscape});
+  EXPECT_TRUE(shows_page(fake_console::screen(), {15, 17, ""}));
+  expect_blank_prompt_row(3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, HelpPagerWideWindow,
+                         ::testing::Values(80, 255, 256, 260, 1000, 32767));
+
 TEST_F(HelpPager, AKeyboardGoneAtEitherPromptEndsLikeEsc) {
   const Key kGone{keys::kNoKeyboard};
   run_pager(7, {kGone});

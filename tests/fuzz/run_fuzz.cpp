@@ -8,8 +8,12 @@
 //    the input: the header as it came, the entries in ascending order with A-Z folded and
 //    their lines compared as if joined by TABs, entries that compare equal in input order;
 //  - standard output carries the same bytes as the structured file;
-//  - a second run over the structured file gives identical bytes.
-// An input holding a NUL byte is refused before anything is written, in every mode.
+//  - a second run over the structured file gives identical bytes (or, when the text now
+//    starts as UTF-16 does, refuses it and leaves it as it is; or when it now starts with
+//    a byte order mark, what the model makes of it).
+// A UTF-8 byte order mark at the start is no part of the first line: the model leaves it
+// out and puts it back before each text. An input holding a NUL byte, or starting as
+// UTF-16 text does, is refused before anything is written, in every mode.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -110,13 +114,21 @@ std::vector<std::string> sorted(std::vector<std::string> items) {
   return items;
 }
 
-void check_refused(const std::string& input, const Pass& p) {
+// Why `input` must be refused, as the message ends; empty when it need not be.
+std::string refusal_of(const std::string& input) {
+  if (input.rfind("\xFF\xFE", 0) == 0 || input.rfind("\xFE\xFF", 0) == 0) {
+    return "is UTF-16 text; save it as UTF-8 or ANSI\n";
+  }
+  return input.find('\0') != std::string::npos ? "is not a text file\n" : "";
+}
+
+void check_refused(const std::string& input, const Pass& p, const std::string& why) {
   if (p.structured_status != 3 || p.single_line_status != 3 || p.stream_status != 3) abort();
   if (p.structured != input || !p.backup.empty() || p.structured_text_exists) abort();
   if (p.input_after_t != input || !p.single_line.empty() || p.text_backup_exists) abort();
   // Standard output carries licence text only; the error goes to standard error.
   if (!p.stream.empty()) abort();
-  if (p.stream_errors != "Error: Input file standard input is not a text file\n") abort();
+  if (p.stream_errors != "Error: Input file standard input " + why) abort();
 }
 
 void check_pass(const std::string& input, const Pass& p) {
@@ -124,7 +136,11 @@ void check_pass(const std::string& input, const Pass& p) {
   if (p.backup != input || p.structured_text_exists) abort();
   if (p.input_after_t != input || p.text_backup_exists) abort();
 
-  if (sorted(text_lines(p.structured)) != sorted(text_lines(input))) abort();
+  // A byte order mark that starts the input starts the output; the same bytes after an
+  // empty first line are part of the line they start, in both.
+  bool mark = without_byte_order_mark(input) != input;
+  std::string output = mark ? without_byte_order_mark(p.structured) : p.structured;
+  if (sorted(text_lines(output)) != sorted(text_lines(without_byte_order_mark(input)))) abort();
   if (p.stream != p.structured) abort();
 
   LicenceModel expected = group_lines(input);
@@ -161,12 +177,27 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string input(reinterpret_cast<const char*>(data), size);
   Pass first = run_pass(input, true);
-  if (input.find('\0') != std::string::npos) {
-    check_refused(input, first);
+  std::string why = refusal_of(input);
+  if (!why.empty()) {
+    check_refused(input, first, why);
     return 0;
   }
   check_pass(input, first);
   Pass second = run_pass(first.structured, false);
-  if (second.structured_status != 0 || second.structured != first.structured) abort();
+  // Empty lines before a first line that starts FE FF or FF FE are dropped, and the text
+  // then starts as UTF-16 does: it is refused as such, and left as it is.
+  if (!refusal_of(first.structured).empty()) {
+    if (second.structured_status != 3 || second.structured != first.structured) abort();
+    return 0;
+  }
+  // Sorted text sorts to itself, but for a first line that starts with the bytes of a
+  // byte order mark once empty lines before it are dropped: the mark is then taken off it.
+  LicenceModel again = group_lines(first.structured);
+  sort_entries(&again);
+  bool mark_appeared = again.byte_order_mark && without_byte_order_mark(input) == input;
+  bool same = second.structured == first.structured || mark_appeared;
+  if (second.structured_status != 0 || second.structured != structured_text(again) || !same) {
+    abort();
+  }
   return 0;
 }

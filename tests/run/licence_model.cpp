@@ -22,6 +22,12 @@ std::string joined_by_tabs(const std::vector<std::string>& lines) {
 
 }  // namespace
 
+const char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+std::string without_byte_order_mark(const std::string& text) {
+  return text.rfind(kByteOrderMark, 0) == 0 ? text.substr(3) : text;
+}
+
 std::vector<std::string> split_lines(const std::string& text) {
   std::vector<std::string> lines;
   std::string line;
@@ -46,7 +52,8 @@ std::vector<std::string> text_lines(const std::string& text) {
 
 LicenceModel group_lines(const std::string& input) {
   LicenceModel licence;
-  for (const std::string& line : text_lines(input)) {
+  licence.byte_order_mark = without_byte_order_mark(input) != input;
+  for (const std::string& line : text_lines(without_byte_order_mark(input))) {
     if (is_licence_line(line)) licence.entries.emplace_back();
     if (licence.entries.empty()) {
       licence.header.push_back(line);
@@ -69,7 +76,7 @@ void sort_entries(LicenceModel* licence) {
 }
 
 std::string structured_text(const LicenceModel& licence) {
-  std::string text;
+  std::string text = licence.byte_order_mark ? kByteOrderMark : "";
   for (const std::string& line : licence.header) text += line + "\r\n";
   for (const std::vector<std::string>& entry : licence.entries) {
     for (const std::string& line : entry) text += line + "\r\n";
@@ -78,7 +85,7 @@ std::string structured_text(const LicenceModel& licence) {
 }
 
 std::string single_line_text(const LicenceModel& licence) {
-  std::string text;
+  std::string text = licence.byte_order_mark ? kByteOrderMark : "";
   for (const std::string& line : licence.header) text += line + "\r\n";
   for (const std::vector<std::string>& entry : licence.entries) {
     text += joined_by_tabs(entry) + "\r\n";

@@ -12,12 +12,17 @@ std::vector<std::string> split_lines(const std::string& text);
 // The lines of `text` as split_lines gives them, the empty ones left out.
 std::vector<std::string> text_lines(const std::string& text);
 
+// `text` without the UTF-8 byte order mark that it may start with.
+std::string without_byte_order_mark(const std::string& text);
+
 struct LicenceModel {
+  bool byte_order_mark = false;  // the input began with one; every text made begins with it
   std::vector<std::string> header;
   std::vector<std::vector<std::string>> entries;  // each a LICENSE line and the lines after it
 };
 
-// The header and the entries of `input`, the entries in input order.
+// The header and the entries of `input`, the entries in input order; a UTF-8 byte order
+// mark at its start is no part of its first line.
 LicenceModel group_lines(const std::string& input);
 
 // The entries ordered by their lines each followed by a TAB, A-Z folded to a-z and bytes

@@ -36,8 +36,8 @@ std::string flip_case(std::string text) {
   return text;
 }
 
-// Lines of every kind with every line end; some repeat an earlier line, or the same in
-// other letter case, so that entries tie.
+// Lines of every kind with every line end, some after a byte order mark; some repeat an
+// earlier line, or the same in other letter case, so that entries tie.
 std::string random_licence(std::mt19937& random) {
   static const std::string kStarts[] = {"LICENSE ", "license ", "LiCeNsE ", "HOST ",
                                         "ISV ",     " ",        "\t",       "LICENSE"};
@@ -53,6 +53,7 @@ std::string random_licence(std::mt19937& random) {
   std::string text;
   for (const std::string& line : lines) text += line + kEnds[random() % std::size(kEnds)];
   if (random() % 4 == 0) text += "LICENSE last " + random_line(random);  // no line end
+  if (random() % 6 == 0) text = "\xEF\xBB\xBF" + text;                   // as an editor saves UTF-8
   return text;
 }
 
@@ -88,7 +89,9 @@ TEST_F(SortingProperties, HoldForRandomLicenceFiles) {
     std::string input = random_licence(random);
     std::string once = sort_file(input);
     // Every line once, unchanged, whatever its line end was.
-    ASSERT_EQ(sorted(text_lines(input)), sorted(text_lines(once))) << "seed " << seed;
+    ASSERT_EQ(sorted(text_lines(without_byte_order_mark(input))),
+              sorted(text_lines(without_byte_order_mark(once))))
+        << "seed " << seed;
 
     LicenceModel expected = group_lines(input);
     sort_entries(&expected);

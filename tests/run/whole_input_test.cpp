@@ -42,6 +42,25 @@ TEST(WholeInput, RefusesANulByteAnywhere) {
   }
 }
 
+// UTF-16 is told by its byte order mark, before any NUL byte in its text is seen as one.
+TEST(WholeInput, RefusesUtf16TextByItsByteOrderMark) {
+  const std::string cases[] = {std::string("\xFF\xFEL\0", 4), std::string("\xFE\xFF\0L", 4),
+                               "\xFF\xFE\x3A\x8B",
+                               std::string("\xFF\xFE", 2) + std::string(70000, 'a')};
+  for (const std::string& bytes : cases) {
+    FILE* stream = file_of(bytes);
+    WholeInput input;
+    EXPECT_EQ(InputResult::kUtf16, read_whole_input(stream, &input)) << bytes.size();
+    fclose(stream);
+    EXPECT_EQ(nullptr, input.buffer);
+  }
+  FILE* stream = file_of("\xFF");
+  WholeInput input;
+  EXPECT_EQ(InputResult::kRead, read_whole_input(stream, &input));
+  fclose(stream);
+  free(input.buffer);
+}
+
 TEST(WholeInput, WideningMovesTheUnreadRestAndKeepsWhatLiesBefore) {
   std::string bytes = "header\nLICENSE a\nLICENSE b\n";
   FILE* stream = file_of(bytes);
