@@ -23,6 +23,12 @@ inline constexpr int kBrightWhite = kBlue | kGreen | kRed | kIntensity;
 // Grey on black: the console's normal text.
 inline constexpr int kNormalText = kBlue | kGreen | kRed;
 
+// No colour bits: black, as the normal text's background.
+inline constexpr int kBlack = 0;
+
+// A red background: the banner's and the help title's, whose text is drawn bright on it.
+inline constexpr int kBannerBackground = kRed << kBackgroundShift;
+
 // Black on grey: the help screen's end prompt.
 inline constexpr int kEndPrompt = kNormalText << kBackgroundShift;
 

@@ -7,6 +7,9 @@
 // Each line fits in 79 columns; the program passes help_text.
 using HelpLines = std::span<const char* const>;
 
+// The value of `paged` that pages the text.
+inline constexpr int kPaged = 1;
+
 // Shows `text`, paged with More prompts when `paged` is non-zero, and ends the process
 // with exit code 0. Never returns.
 [[noreturn]] void show_help(HelpLines text, int title_attr, int normal_fg, int normal_bg,

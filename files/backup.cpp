@@ -33,10 +33,10 @@ bool copy_stream(FILE* to, const void* context) {
 
 // The backup as a copy of the stamped file, for file systems without hard links.
 Replaced copy_to_backup(const InputFile& input, const Target& target, const char* backup) {
-  FILE* from = open_stamped_in(input.folder, target.name, target.stamp);
+  FILE* from = open_stamped_in(*target.folder, target.name, target.stamp);
   if (!from) return Replaced::kNotCreated;
-  Replacement copy{input.folder, backup,       backup, Expected{Expected::kNothing, {}},
-                   target.name,  &target.stamp};
+  Replacement copy{input.folder, backup, backup, Expected{Expected::kNothing, {}},
+                   Protection{target.folder, target.name, &target.stamp}};
   Replaced copied = put_new_text(copy, copy_stream, from);
   fclose(from);
   return copied;
@@ -44,13 +44,13 @@ Replaced copy_to_backup(const InputFile& input, const Target& target, const char
 
 // The second name, then a look at it: the name made must lead to the file stamped.
 BackedUp add_backup_name(const InputFile& input, const Target& target, const char* backup) {
-  Linked linked = link_in(input.folder, target.name, backup);
+  Linked linked = link_in(*target.folder, target.name, input.folder, backup);
   bool made = linked == Linked::kLinked;
   if (linked == Linked::kNoLinks) {
     made = copy_to_backup(input, target, backup) == Replaced::kReplaced;
   }
   FileStamp now;
-  if (!stamp_in(input.folder, target.name, &now) || !same_stamp(now, target.stamp)) {
+  if (!stamp_in(*target.folder, target.name, &now) || !same_stamp(now, target.stamp)) {
     return BackedUp::kTargetChanged;
   }
   if (!made) return BackedUp::kNotBackedUp;

@@ -4,10 +4,11 @@
 #include "files/folder.h"
 #include "files/input_file.h"
 
-// A file that a file mode is about to replace, in the input's folder, as it was looked at.
+// A file that a file mode is about to replace, as it was looked at.
 struct Target {
-  const char* name;   // its name in the folder
-  const char* shown;  // its full path, for messages
+  const Folder* folder;  // the folder that holds it: the input's, or a text file's own
+  const char* name;      // its name in the folder
+  const char* shown;     // its full path, for messages
   FileStamp stamp;
 };
 
@@ -19,7 +20,8 @@ enum class BackedUp {
 };
 
 // Deletes the old backup `backup` (a name in the input's folder) and gives `target` (the
-// input, or its text file) that name as a second name, so that `target` keeps its own;
+// input, or its text file, wherever a link at its name led) that name as a second name,
+// so that `target` keeps its own;
 // where the file system has no hard links the backup is a copy, written under a
 // temporary name and then renamed. The backup is the file `target.stamp` describes.
 BackedUp back_up(const InputFile& input, const char* backup, const Target& target);

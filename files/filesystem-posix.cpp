@@ -37,9 +37,21 @@ FILE* open_ordinary_file(const char* path) {
   return file;
 }
 
-bool standard_input_identity(FileIdentity* identity) {
+namespace {
+
+bool identity_of_stream(int fd, FileIdentity* identity) {
   struct stat status;
-  if (fstat(STDIN_FILENO, &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return false;
   *identity = identity_of(status);
   return true;
+}
+
+}  // namespace
+
+bool standard_input_identity(FileIdentity* identity) {
+  return identity_of_stream(STDIN_FILENO, identity);
+}
+
+bool standard_output_identity(FileIdentity* identity) {
+  return identity_of_stream(STDOUT_FILENO, identity);
 }

@@ -50,13 +50,25 @@ FILE* open_ordinary_file(const char* path) {
   return stream_of(handle, _O_RDONLY | _O_BINARY, "rb");
 }
 
-bool standard_input_identity(FileIdentity* identity) {
-  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+namespace {
+
+bool identity_of_stream(DWORD which, FileIdentity* identity) {
+  HANDLE stream = GetStdHandle(which);
   BY_HANDLE_FILE_INFORMATION info;
-  if (input == INVALID_HANDLE_VALUE || input == nullptr || GetFileType(input) != FILE_TYPE_DISK ||
-      !GetFileInformationByHandle(input, &info)) {
+  if (stream == INVALID_HANDLE_VALUE || stream == nullptr ||
+      GetFileType(stream) != FILE_TYPE_DISK || !GetFileInformationByHandle(stream, &info)) {
     return false;
   }
   *identity = identity_of(info);
   return true;
+}
+
+}  // namespace
+
+bool standard_input_identity(FileIdentity* identity) {
+  return identity_of_stream(STD_INPUT_HANDLE, identity);
+}
+
+bool standard_output_identity(FileIdentity* identity) {
+  return identity_of_stream(STD_OUTPUT_HANDLE, identity);
 }

@@ -35,3 +35,6 @@ FILE* open_ordinary_file(const char* path);
 // Fills `identity` for the ordinary file that standard input is redirected from; false
 // when it is none (a pipe, a terminal, a device, or closed).
 bool standard_input_identity(FileIdentity* identity);
+
+// The same for the ordinary file that standard output is redirected to.
+bool standard_output_identity(FileIdentity* identity);

@@ -122,9 +122,12 @@ bool may_write_in(const Folder& folder, const char* name) {
   return faccessat(handle_of(folder), name, W_OK, AT_EACCESS) == 0;
 }
 
-Linked link_in(const Folder& folder, const char* from, const char* to) {
+Linked link_in(const Folder& from_folder, const char* from, const Folder& to_folder,
+               const char* to) {
   // Without AT_SYMLINK_FOLLOW: a symbolic link gets the second name, not its target.
-  if (linkat(handle_of(folder), from, handle_of(folder), to, 0) == 0) return Linked::kLinked;
+  if (linkat(handle_of(from_folder), from, handle_of(to_folder), to, 0) == 0) {
+    return Linked::kLinked;
+  }
   return errno == EEXIST ? Linked::kExists : Linked::kNoLinks;
 }
 
@@ -175,8 +178,9 @@ bool close_on_disk(FILE* file) {
   return fclose(file) == 0 && done;
 }
 
+// The new file has its protection already: a renaming passes nothing on here.
 Placed put_in_place(const Folder& folder, const char* from, const char* to,
-                    const Expected& expected) {
+                    const Expected& expected, bool) {
   int fd = handle_of(folder);
   // Held, so that an interruption deletes the new file before it is renamed, or nothing.
   InterruptionsHeld held;

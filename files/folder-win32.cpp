@@ -209,9 +209,12 @@ bool may_write_in(const Folder& folder, const char* name) {
   return !(look.info.dwFileAttributes & FILE_ATTRIBUTE_READONLY);
 }
 
-Linked link_in(const Folder& folder, const char* from, const char* to) {
+Linked link_in(const Folder& from_folder, const char* from, const Folder& to_folder,
+               const char* to) {
   char from_path[kPathLength + 1], to_path[kPathLength + 1];
-  if (!path_in(folder, from, from_path) || !path_in(folder, to, to_path)) return Linked::kNoLinks;
+  if (!path_in(from_folder, from, from_path) || !path_in(to_folder, to, to_path)) {
+    return Linked::kNoLinks;
+  }
   if (CreateHardLinkA(to_path, from_path, nullptr)) return Linked::kLinked;
   DWORD error = GetLastError();
   bool exists = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
@@ -277,7 +280,7 @@ bool close_on_disk(FILE* file) {
 }
 
 Placed put_in_place(const Folder& folder, const char* from, const char* to,
-                    const Expected& expected) {
+                    const Expected& expected, bool pass_on) {
   char from_path[kPathLength + 1], to_path[kPathLength + 1];
   if (!path_in(folder, from, from_path) || !path_in(folder, to, to_path)) return Placed::kFailed;
   InterruptionsHeld held;
@@ -288,7 +291,7 @@ Placed put_in_place(const Folder& folder, const char* from, const char* to,
   }
   if (expected.what == Expected::kNothing && there) return Placed::kChanged;
   if (there && (GetFileAttributesA(to_path) & FILE_ATTRIBUTE_DIRECTORY)) return Placed::kFailed;
-  bool placed = there && !now.is_link
+  bool placed = there && !now.is_link && pass_on
                     ? replace_ordinary_file(from_path, to_path)
                     : MoveFileExA(from_path, to_path,
                                   (there ? MOVEFILE_REPLACE_EXISTING : 0) | MOVEFILE_WRITE_THROUGH);

@@ -47,10 +47,12 @@ bool may_write_in(const Folder& folder, const char* name);
 
 enum class Linked { kLinked, kExists, kNoLinks, kFailed };
 
-// Gives the file at `from` the second name `to` in the same folder without taking the
-// first: a hard link (of a symbolic link itself, not of its target). kNoLinks when the
-// file system has no hard links; kExists when something is at `to` already.
-Linked link_in(const Folder& folder, const char* from, const char* to);
+// Gives the file at `from` in `from_folder` the second name `to` in `to_folder` without
+// taking the first: a hard link (of a symbolic link itself, not of its target). kNoLinks
+// when the file system has no hard links, or none between the two folders; kExists when
+// something is at `to` already.
+Linked link_in(const Folder& from_folder, const char* from, const Folder& to_folder,
+               const char* to);
 
 // Opens the ordinary file at `name` for reading, without following a link there, when it
 // is still the file `stamp` says. Null otherwise.
@@ -81,11 +83,12 @@ struct Expected {
 enum class Placed { kPlaced, kChanged, kFailed };
 
 // Renames the new file `from` over `to` in one step, when `to` is still what `expected`
-// says (kChanged otherwise), and makes the renaming last on the disk. Where the platform
-// has it, the file replaced passes its protection and its other streams on. Takes no
-// memory from the heap. On anything but kPlaced, `from` is left for drop_new_file.
+// says (kChanged otherwise), and makes the renaming last on the disk. With `pass_on`,
+// where the platform has it, the file replaced passes its protection and its other
+// streams on; without it the new file keeps the protection it was given. Takes no memory
+// from the heap. On anything but kPlaced, `from` is left for drop_new_file.
 Placed put_in_place(const Folder& folder, const char* from, const char* to,
-                    const Expected& expected);
+                    const Expected& expected, bool pass_on);
 
 // Deletes the new file `name` that did not take its place.
 void drop_new_file(const Folder& folder, const char* name);

@@ -1,23 +1,16 @@
 #include <limits.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <climits>
 #include <cstring>
 #include <new>
 #include <string>
 #include <vector>
 
-#include "files/links-posix.h"
 #include "files/paths.h"
+#include "files/walker-posix.h"
 #include "incw/owned_strings.h"
 
 namespace {
-
-// As the system's own limit, past which a path is taken to loop.
-constexpr int kMostLinks = 40;
 
 // Resolves "." and ".." and repeated separators by the text alone: symbolic links are
 // not followed and the path need not exist.
@@ -41,57 +34,22 @@ std::string normalise(const std::string& absolute) {
   return result;
 }
 
-// Reads the link at `path`, when it is one that may be followed, into `text`.
-bool followed_link(const std::string& path, const struct stat& link, std::string* text) {
-  struct stat led_to;
-  if (stat(path.c_str(), &led_to) != 0 || !may_follow_link(link.st_uid, led_to.st_uid)) {
-    return false;
-  }
-  char target[PATH_MAX];
-  ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
-  if (length <= 0) return false;
-  *text = std::string(target, length);
-  return true;
-}
-
-// The path as the system resolves it, symbolic links and ".." included, so that it names
-// the file the system opens; a part that does not exist, and whatever follows a link that
-// is not to be followed, are taken by their text alone. So the path keeps such a link,
-// where opening the input refuses it.
+// The path as the one walk of paths reaches it, symbolic links and ".." included, so that
+// it names the file the system opens; a part that does not exist, and a link that may not
+// be followed or leads nowhere, are taken by their text alone, with what follows them.
+// So the path keeps such a link, where opening the input refuses it.
 std::string resolve(const std::string& absolute) {
-  std::string resolved;  // a path without links; empty for the root
-  std::string rest = absolute;
-  for (int links = 0; links <= kMostLinks;) {
-    size_t start = rest.find_first_not_of('/');
-    if (start == std::string::npos) break;
-    size_t end = std::min(rest.find('/', start), rest.size());
-    std::string part = rest.substr(start, end - start);
-    rest.erase(0, end);
-    if (part == "." || part == "..") {
-      if (part == "..") resolved.erase(std::min(resolved.rfind('/'), resolved.size()));
-      continue;
-    }
-    std::string next = resolved + "/" + part;
-    struct stat status;
-    std::string text;
-    if (lstat(next.c_str(), &status) != 0) return normalise(next + rest);
-    if (!S_ISLNK(status.st_mode)) {
-      resolved = next;
-    } else if (followed_link(next, status, &text)) {
-      links++;
-      if (text[0] == '/') resolved.clear();
-      rest = text + rest;
-    } else {
-      return normalise(next + rest);
-    }
+  // Longer than the system takes: no file has that name.
+  if (absolute.size() >= PATH_MAX) return normalise(absolute);
+  static WalkEnd end;  // large: kept off the stack
+  Walked walked = walk_path(absolute.c_str(), &end);
+  if (walked != Walked::kFound && walked != Walked::kNothing) {
+    return normalise(walked == Walked::kFailed ? absolute : std::string(end.stopped));
   }
-  if (!rest.empty() && rest.find_first_not_of('/') != std::string::npos) return normalise(absolute);
-  // A name that ends in a separator names a folder: for anything else it leads nowhere.
-  struct stat status;
-  bool folder =
-      stat(resolved.empty() ? "/" : resolved.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-  if (resolved.empty() || (absolute.back() == '/' && !folder)) resolved += "/";
-  return resolved;
+  close(end.folder);
+  std::string folder = end.where;
+  if (end.names_a_folder) return folder.empty() ? "/" : folder;
+  return folder + "/" + end.name;
 }
 
 }  // namespace

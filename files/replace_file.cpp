@@ -39,20 +39,31 @@ FILE* create_temporary(const Folder& folder, char* name) {
   return nullptr;
 }
 
+// A file rewritten in its own protection (the licence) keeps what the platform keeps of it
+// in the replacing; a file made from another (a text or list file) keeps only that one's.
+bool takes_own_protection(const Replacement& target) {
+  const Protection& model = target.model;
+  return model.folder == &target.folder && model.name && strcmp(model.name, target.name) == 0;
+}
+
 }  // namespace
 
 Replaced put_new_text(const Replacement& target, WriteText write, const void* context) {
   char temporary[kPathLength + 1];
   FILE* file = create_temporary(target.folder, temporary);
   if (!file) return Replaced::kNotCreated;
-  if (!protect_like(file, target.folder, target.model, target.model_stamp)) {
+  const Protection& model = target.model;
+  bool protected_file = model.folder ? protect_like(file, *model.folder, model.name, model.stamp)
+                                     : protect_like(file, target.folder, nullptr, nullptr);
+  if (!protected_file) {
     fclose(file);
     drop_new_file(target.folder, temporary);
     return Replaced::kNotCreated;
   }
   bool written = write(file, context);
   written = close_on_disk(file) && written;
-  Placed placed = written ? put_in_place(target.folder, temporary, target.name, target.expected)
+  Placed placed = written ? put_in_place(target.folder, temporary, target.name, target.expected,
+                                         takes_own_protection(target))
                           : Placed::kFailed;
   if (placed == Placed::kPlaced) return Replaced::kReplaced;
   drop_new_file(target.folder, temporary);

@@ -1,5 +1,32 @@
 // Replacing a file so that its name never leads to a partial text, and only ever replaces
-// the file it should.
+// the file it should. Every file the run writes (the licence, its text file, a list file)
+// takes its place this way, in a folder held open.
+//
+// The safe replace, step by step, as the run takes it for a licence file (a text or list
+// file skips the steps that only the input has):
+//
+//   step                                  function                 what a failure leaves
+//   1 walk to the input link by link,     open_input_file          nothing touched
+//     hold its folder, stamp it           (input_file.h)
+//   2 reach each file written beside it   reach_written_file       nothing touched
+//     the same way, before any is touched (written_file.h)
+//   3 read it; look again: same stamp?    stamp_in (folder.h)      nothing touched
+//   4 delete the old backup, give the     back_up (backup.h)       the input as it was; the
+//     file replaced the backup's name                              old backup perhaps gone
+//   5 create a temporary file beside it,  create_new_in            the backup; the input as
+//     exclusively, only its owner's                                it was
+//   6 give it the licence's protection    protect_like             as 5, the temporary file
+//                                                                  deleted
+//   7 write the text, flush it to disk    WriteText, close_on_disk as 6
+//   8 re-check the target's stamp and     put_in_place             as 6; a target that
+//     rename over it in one step                                   changed is left alone
+//   9 the list file, last, once the       put_new_text again       the licence in place;
+//     licence is in place: 5 to 8                                  the old list as it was
+//
+// Steps 5 to 8 are put_new_text, below.
+//
+// A signal at any step deletes the temporary file (interruption/interruption.h); the
+// target's name leads to all of its old text or all of the new at every instant.
 #pragma once
 
 #include <cstdio>
@@ -9,16 +36,20 @@
 // Puts a new text into `file`; false when some of it did not get there.
 using WriteText = bool (*)(FILE* file, const void* context);
 
+// The ordinary file whose protection a new file takes, and what it must be.
+struct Protection {
+  const Folder* folder = nullptr;  // null: a new file's protection
+  const char* name = nullptr;
+  const FileStamp* stamp = nullptr;  // when not null, the model must be this file
+};
+
 // A file about to be replaced, or made, in a folder that the run holds open.
 struct Replacement {
   const Folder& folder;
   const char* name;   // its name in the folder
   const char* shown;  // its name in messages
   Expected expected;  // what must still be at `name` right before the renaming
-  // The file in the folder whose protection the new one takes, and what it must be; a
-  // null `model` gives a new file's protection.
-  const char* model = nullptr;
-  const FileStamp* model_stamp = nullptr;
+  Protection model;   // whose protection the new file takes
 };
 
 enum class Replaced { kReplaced, kNotCreated, kNotWritten, kChanged };

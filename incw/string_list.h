@@ -33,6 +33,11 @@ void free_list(char*** list, int count);
 // strings as the comparators below do, to the same order, only slower.
 void sort_list(char*** list, int count, int order, int nocase);
 
+// The values of `order` and `nocase` that the program sorts with: ascending, letter case
+// ignored.
+inline constexpr int kAscending = 1;
+inline constexpr int kIgnoringCase = 1;
+
 // Sorts like sort_list a list whose strings hold lines, each ended by a line feed: every
 // line feed compares as a TAB, so the strings sort as their lines each followed by a TAB.
 void sort_line_list(char*** list, int count, int order, int nocase);

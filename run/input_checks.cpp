@@ -12,23 +12,23 @@
 #include "incw/owned_strings.h"
 #include "run/messages.h"
 #include "run/reading.h"
+#include "run/written_files.h"
 
 namespace {
 
-ExitStatus would_overwrite(const RunSettings& victim, const RunSettings& run) {
+ExitStatus would_overwrite(const InputFiles& victim, const InputFiles& run) {
   show_error("Input file %s would be overwritten by the run of %s\n", victim.input_file,
              run.input_file);
   return kSyntaxError;
 }
 
 // A list file must not be one the run reads or replaces.
-ExitStatus check_list_file(const RunSettings& s) {
-  if (!s.list_modules_to_file || s.processing_stdin) return kGoOn;
+ExitStatus check_list_file(const InputFiles& s, const char* list_file) {
   char list_path[kPathLength + 1];
-  full_path(s.list_file, list_path);
+  full_path(list_file, list_path);
   for (const char* path : {s.input_file, s.backup_file, s.text_file}) {
     if (*list_path && same_file_or_path(list_path, path)) {
-      show_error("List file %s would overwrite %s\n", s.list_file, path);
+      show_error("List file %s would overwrite %s\n", list_file, path);
       return kSyntaxError;
     }
   }
@@ -42,17 +42,18 @@ struct WrittenFiles {
   const char* replaced;
 };
 
-WrittenFiles written_by(const RunSettings& run) {
-  bool text = run.output_mode == OutputMode::kSingleLine;
+WrittenFiles written_by(const RunSettings& s, const InputFiles& run) {
+  bool text = s.output_mode == OutputMode::kSingleLine;
   return {run.backup_file, text ? run.text_file : run.input_file};
 }
 
 // One input must not be a file that another input's run replaces or deletes: its
 // backup, or the file it replaces. Its licence would be gone before its turn.
-ExitStatus check_inputs_apart(const RunSettings& earlier, const RunSettings& later) {
-  for (const RunSettings* run : {&earlier, &later}) {
-    const RunSettings& other = run == &earlier ? later : earlier;
-    WrittenFiles written = written_by(*run);
+ExitStatus check_inputs_apart(const RunSettings& s, const InputFiles& earlier,
+                              const InputFiles& later) {
+  for (const InputFiles* run : {&earlier, &later}) {
+    const InputFiles& other = run == &earlier ? later : earlier;
+    WrittenFiles written = written_by(s, *run);
     for (const char* path : {written.backup, written.replaced}) {
       if (*other.input_file && same_file_or_path(other.input_file, path)) {
         return would_overwrite(other, *run);
@@ -64,10 +65,11 @@ ExitStatus check_inputs_apart(const RunSettings& earlier, const RunSettings& lat
 
 // The file that both runs would write, or null: the later would take the earlier's
 // backup, text file or list file from it (x.lic and x both back up to x.bak).
-const char* written_by_both(const RunSettings& earlier, const RunSettings& later) {
-  WrittenFiles first = written_by(earlier);
-  WrittenFiles second = written_by(later);
-  bool lists = later.list_modules_to_file && !later.list_file_named;
+const char* written_by_both(const RunSettings& s, const InputFiles& earlier,
+                            const InputFiles& later) {
+  WrittenFiles first = written_by(s, earlier);
+  WrittenFiles second = written_by(s, later);
+  bool lists = s.list_modules_to_file && !s.list_file_named;
   for (const char* path : {first.backup, first.replaced}) {
     for (const char* other : {second.backup, second.replaced}) {
       if (same_file_or_path(path, other)) return path;
@@ -77,8 +79,9 @@ const char* written_by_both(const RunSettings& earlier, const RunSettings& later
   return nullptr;
 }
 
-ExitStatus check_outputs_apart(const RunSettings& earlier, const RunSettings& later) {
-  const char* shared = written_by_both(earlier, later);
+ExitStatus check_outputs_apart(const RunSettings& s, const InputFiles& earlier,
+                               const InputFiles& later) {
+  const char* shared = written_by_both(s, earlier, later);
   if (shared == nullptr) return kGoOn;
   show_error("Input files %s and %s would both write %s\n", earlier.input_file, later.input_file,
              shared);
@@ -86,8 +89,8 @@ ExitStatus check_outputs_apart(const RunSettings& earlier, const RunSettings& la
 }
 
 // With /T an input that is its own text file would be replaced by its single-line form.
-ExitStatus check_own_text_file(const RunSettings& input) {
-  bool own = input.output_mode == OutputMode::kSingleLine &&
+ExitStatus check_own_text_file(const RunSettings& s, const InputFiles& input) {
+  bool own = s.output_mode == OutputMode::kSingleLine &&
              same_file_or_path(input.input_file, input.text_file);
   if (!own) return kGoOn;
   show_error("Input file %s is its own text file (/T)\n", input.input_file);
@@ -192,30 +195,68 @@ bool holds_licence_text(const char* path) {
   return found;
 }
 
+// The file that the list's name leads to, a link followed as the list's writing follows it.
+bool identity_led_to(const char* path, FileIdentity* identity) {
+  WrittenFile file;
+  bool known = reach_written_file(nullptr, path, &file) == Reached::kReached && file.exists;
+  if (known) *identity = file.stamp.identity;
+  let_go_of(&file);
+  return known;
+}
+
+// In stream mode the licence comes from standard input and goes to standard output: a
+// list over the file of either would take the licence's place.
+bool is_standard_stream(const char* list_file) {
+  FileIdentity list, input, output;
+  if (!identity_led_to(list_file, &list)) return false;
+  return (standard_input_identity(&input) && same_file(list, input)) ||
+         (standard_output_identity(&output) && same_file(list, output));
+}
+
 // A list file takes the place of whatever is at its name: never of licence text, and in
-// stream mode never of the file the licence comes from.
-ExitStatus check_list_keeps_licences(const RunSettings& s) {
-  FileIdentity list, input;
-  bool is_input = s.processing_stdin && standard_input_identity(&input) &&
-                  file_identity(s.list_file, &list) && same_file(list, input);
-  if (!is_input && !holds_licence_text(s.list_file)) return kGoOn;
-  show_error("List file %s would overwrite licence text\n", s.list_file);
+// stream mode never of the file the licence comes from or goes to.
+ExitStatus check_list_keeps_licences(const RunSettings& s, const char* list_file) {
+  bool is_stream = s.processing_stdin && is_standard_stream(list_file);
+  if (!is_stream && !holds_licence_text(list_file)) return kGoOn;
+  show_error("List file %s would overwrite licence text\n", list_file);
   return kSyntaxError;
 }
 
+// The text file and the list file must be files the run may write, reached as the run
+// will reach them; nothing is held yet.
+ExitStatus check_reachable(WrittenKind kind, const char* path) {
+  WrittenFile file;
+  ExitStatus status = reach_written(kind, nullptr, path, path, &file);
+  let_go_of(&file);
+  return status;
+}
+
+ExitStatus check_written_files(const RunSettings& s, std::span<const InputFiles> inputs) {
+  ExitStatus status = kGoOn;
+  for (size_t i = 0; i < inputs.size() && status == kGoOn; i++) {
+    if (s.output_mode == OutputMode::kSingleLine) {
+      status = check_reachable(WrittenKind::kText, inputs[i].text_file);
+    }
+    if (status == kGoOn && s.list_modules_to_file && (i == 0 || !s.list_file_named)) {
+      status = check_reachable(WrittenKind::kList, inputs[i].list_file);
+    }
+  }
+  return status;
+}
+
 // The input must be there and open for reading, as it will be at its turn.
-ExitStatus check_opens(const RunSettings& s) {
+ExitStatus check_opens(const InputFiles& s) {
   InputFile input;
   InputOpened opened = open_input_file(s.input_file, &input, nullptr);
   return opened == InputOpened::kOpened ? kGoOn : report_unopened_input(s.input_file, opened);
 }
 
-ExitStatus check_pairs(std::span<const RunSettings> inputs) {
+ExitStatus check_pairs(const RunSettings& s, std::span<const InputFiles> inputs) {
   for (size_t i = 0; i < inputs.size(); i++) {
-    ExitStatus status = check_own_text_file(inputs[i]);
+    ExitStatus status = check_own_text_file(s, inputs[i]);
     for (size_t j = 0; j < i && status == kGoOn; j++) {
-      status = check_inputs_apart(inputs[j], inputs[i]);
-      if (status == kGoOn) status = check_outputs_apart(inputs[j], inputs[i]);
+      status = check_inputs_apart(s, inputs[j], inputs[i]);
+      if (status == kGoOn) status = check_outputs_apart(s, inputs[j], inputs[i]);
     }
     if (status != kGoOn) return status;
   }
@@ -223,42 +264,48 @@ ExitStatus check_pairs(std::span<const RunSettings> inputs) {
 }
 
 // Every list file of the run (the named one, or each input's own) against every input.
-ExitStatus check_list_files(std::span<const RunSettings> inputs) {
-  if (inputs.empty() || !inputs[0].list_modules_to_file) return kGoOn;
+ExitStatus check_list_files(const RunSettings& s, std::span<const InputFiles> inputs) {
+  if (inputs.empty() || !s.list_modules_to_file) return kGoOn;
   // A named list is every input's: one lister stands for all.
-  auto listers = inputs[0].list_file_named ? inputs.first(1) : inputs;
-  for (const RunSettings& lister : listers) {
-    for (const RunSettings& input : inputs) {
-      RunSettings pair = input;
-      copystr(pair.list_file, lister.list_file, kPathLength);
-      ExitStatus status = check_list_file(pair);
+  auto listers = s.list_file_named ? inputs.first(1) : inputs;
+  for (const InputFiles& lister : listers) {
+    for (const InputFiles& input : inputs) {
+      ExitStatus status = check_list_file(input, lister.list_file);
       if (status != kGoOn) return status;
     }
-    ExitStatus status = check_list_keeps_licences(lister);
+    ExitStatus status = check_list_keeps_licences(s, lister.list_file);
     if (status != kGoOn) return status;
   }
   return kGoOn;
 }
 
+ExitStatus check_standard_input(const RunSettings& s) {
+  if (!s.list_modules_to_file) return kGoOn;
+  ExitStatus status = check_list_keeps_licences(s, s.list_file);
+  return status == kGoOn ? check_reachable(WrittenKind::kList, s.list_file) : status;
+}
+
 }  // namespace
 
-ExitStatus check_every_input(const RunSettings& s) {
-  if (s.processing_stdin) {
-    return s.list_modules_to_file ? check_list_keeps_licences(s) : kGoOn;
-  }
+ExitStatus check_every_input(const RunSettings& s, const std::vector<std::string>& names) {
+  if (s.processing_stdin) return check_standard_input(s);
   // Static: thirty records of four path fields each are no load for the stack.
-  static RunSettings inputs[kMaxFileParams];
-  for (int i = 0; i < s.args; i++) {
-    inputs[i] = s;
-    if (!choose_input(&inputs[i], i)) return input_not_found(s.file_params[i]);
+  static InputFiles inputs[kMaxFileParams];
+  int count = static_cast<int>(names.size());
+  for (int i = 0; i < count; i++) {
+    if (!choose_files(s, names, i, &inputs[i])) return input_not_found(names[i].c_str());
   }
-  std::span<const RunSettings> all(inputs, s.args);
+  std::span<const InputFiles> all(inputs, count);
   ExitStatus status = kGoOn;
   // A check writes nothing, so its inputs can't overwrite one another.
   if (s.output_mode != OutputMode::kCheck) {
-    status = check_pairs(all);
-    if (status == kGoOn) status = check_list_files(all);
+    status = check_pairs(s, all);
+    if (status == kGoOn) status = check_list_files(s, all);
   }
-  for (int i = 0; i < s.args && status == kGoOn; i++) status = check_opens(inputs[i]);
+  for (int i = 0; i < count && status == kGoOn; i++) status = check_opens(inputs[i]);
+  // Once the inputs are known to be there, the files written beside them.
+  if (status == kGoOn && s.output_mode != OutputMode::kCheck) {
+    status = check_written_files(s, all);
+  }
   return status;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "run/exit_status.h"
+#include "run/input_list.h"
 #include "run/settings.h"
 
 // Derives every input's paths and makes sure, before anything is written:
@@ -11,7 +12,10 @@
 //   or list file, nor /T an input that is its own text file (kSyntaxError);
 // - that no list file lands on an input, backup or text file of any input, nor on a file
 //   that holds licence text (a line starting "LICENSE ", in any letter case), nor in
-//   stream mode on the file that standard input is redirected from (kSyntaxError);
+//   stream mode on the file that standard input is redirected from or standard output
+//   is redirected to (kSyntaxError);
+// - that every text and list file can be reached: no link of another user's on the way,
+//   nothing but an ordinary file (or nothing) at its name (kOutputFailed);
 // - that every input can be found and opened (kInputNotFound, kInputUnreadable).
 // Returns kGoOn, or the exit code after printing why.
-ExitStatus check_every_input(const RunSettings& settings);
+ExitStatus check_every_input(const RunSettings& settings, const std::vector<std::string>& inputs);

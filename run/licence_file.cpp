@@ -38,7 +38,7 @@ bool add_entry(LicenceFile* licence, char* entry, bool check_order, int64_t line
   // A check compares each entry with the one before it as it comes, and keeps nothing more.
   if (!check_order) return true;
   if (count > 0 && licence->first_unsorted_line == 0 &&
-      first_unsorted_line(licence->entries + count - 1, 2, 1, 1) == 1) {
+      first_unsorted_line(licence->entries + count - 1, 2, kAscending, kIgnoringCase) == 1) {
     licence->first_unsorted_line = line;
     licence->unsorted_line_ahead = licence->last_entry_line;
   }
@@ -139,12 +139,12 @@ void sort_in_room(const LicenceFile& licence, char*** list, int count,
                   void (*sort)(char***, int, int, int)) {
   if (count < 2) return;
   if (keyed_sort_memory(count) <= room_left(licence)) {
-    sort(list, count, 1, 1);
+    sort(list, count, kAscending, kIgnoringCase);
     return;
   }
   void* (*memory)(size_t) = sort_list_memory;
   sort_list_memory = no_sort_memory;
-  sort(list, count, 1, 1);
+  sort(list, count, kAscending, kIgnoringCase);
   sort_list_memory = memory;
 }
 
@@ -166,6 +166,5 @@ void forget_licence(LicenceFile* licence) {
     free(block);
   }
   free(licence->text);
-  close_input_file(&licence->source);
   *licence = LicenceFile{};
 }

@@ -1,14 +1,12 @@
 // The licence text after reading: the header lines and the entries, ready to be ordered.
 // Both stay where the reading stage wrote them, in the input's own buffer, which the
 // licence then holds; the module keys lie in blocks of their own. The writers read the lists
-// directly. A licence read from a file holds where that file was found, for the output to replace
-// it there.
+// directly. The text only: where the file was found belongs to the run of that input
+// (files/input_file.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-
-#include "files/input_file.h"
 
 struct LicenceFile {
   // The non-empty lines before the first LICENSE line, side by side in `text`, each
@@ -42,7 +40,6 @@ struct LicenceFile {
   bool byte_order_mark = false;
   char* text = nullptr;   // the heap block that holds the header and the entries
   size_t input_size = 0;  // the bytes read
-  InputFile source;       // the file read, in file mode
 };
 
 // Every routine that takes memory returns false when there was none; the licence then
@@ -74,6 +71,5 @@ void sort_licence(LicenceFile* licence);
 // Puts the module keys in order: letter case ignored, equal keys in the order they came.
 void sort_module_keys(LicenceFile* licence);
 
-// Frees the lists and the text of `licence`, lets go of its source, and empties it for the
-// next input.
+// Frees the lists and the text of `licence`, and empties it for the next input.
 void forget_licence(LicenceFile* licence);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "console/banner.h"
+#include "console/colours.h"
 #include "console/console_text.h"
 
 namespace {
@@ -74,6 +75,11 @@ ExitStatus output_not_written(const char* name) {
   return kOutputFailed;
 }
 
+ExitStatus standard_output_failed() {
+  fprintf(stderr, "Error: Failed to write output file standard output\n");
+  return kOutputFailed;
+}
+
 ExitStatus input_not_found(const char* name) {
   show_error("Input file %s not found or can't be opened\n", name);
   return kInputNotFound;
@@ -87,7 +93,7 @@ ExitStatus file_changed(const char* name) {
 void show_run_banner() {
   // The console's colours belong to standard output; standard error takes the plain row.
   if (messages == stdout) {
-    show_banner(0x40, 7, 0);
+    show_banner(colour::kBannerBackground, colour::kNormalText, colour::kBlack);
   } else {
     print_plain_banner(messages);
   }

@@ -35,6 +35,10 @@ ExitStatus too_many_parameters();
 // get there. Returns kOutputFailed.
 ExitStatus output_not_written(const char* name);
 
+// The error for a write to standard output that failed, on standard error whatever the
+// mode, since standard output can't take it. Returns kOutputFailed.
+ExitStatus standard_output_failed();
+
 // The error for an input that does not exist, or whose paths cannot be held in full.
 // Returns kInputNotFound.
 ExitStatus input_not_found(const char* name);

@@ -3,21 +3,37 @@
 
 #include <string>
 
+#include "files/input_file.h"
+#include "files/written_file.h"
 #include "run/exit_status.h"
+#include "run/input_list.h"
 #include "run/licence_file.h"
 #include "run/settings.h"
 
-// The sections that a list file named with /FILE (one list for every input) has taken so
-// far in this run.
+// The list file named with /FILE (in stream mode, standard input's default too): one for
+// every input, reached before any input is touched and held to the end of the run, with
+// the sections it has taken so far.
 struct ListSections {
+  WrittenFile named;
   std::string text;
 };
 
+// True when the run's inputs share the one list file of the plan.
+bool list_is_named(const RunSettings& settings);
+
+// Reaches the named list file into `sections`: kGoOn, or kOutputFailed after printing
+// why. Nothing to do without one.
+ExitStatus reach_named_list(const RunSettings& settings, ListSections* sections);
+
+// Lets go of the named list's folder.
+void let_go_of_list(ListSections* sections);
+
 // Sorts `licence.modules` and writes the list file whole: its heading, the sorted module
 // keys and the count line, after `sections`, those of the inputs before this one, when
-// the list file was named with /FILE; `sections` then takes this one too. The text is
-// built in memory and takes the list file's name in one renaming, so the name leads to
-// the old list or the new one, and a link there is replaced, never followed. Returns
-// false, after printing why, when the list could not be written; the old list is then as
-// it was.
-bool write_module_list(const RunSettings& settings, LicenceFile* licence, ListSections* sections);
+// the list file was named; `sections` then takes this one too. An input's own list is
+// reached in the folder of `source` (its held folder). The list takes the protection of
+// the licence `source` (in stream mode a new file's), and its name in one renaming, so the
+// name leads to the old list or the new one. Returns kGoOn, or kOutputFailed after
+// printing why; the old list is then as it was.
+ExitStatus write_module_list(const RunSettings& settings, const InputFiles& files,
+                             const InputFile& source, LicenceFile* licence, ListSections* sections);

@@ -11,6 +11,7 @@
 #include "run/licence_writer.h"
 #include "run/messages.h"
 #include "run/module_list.h"
+#include "run/written_files.h"
 
 namespace {
 
@@ -57,12 +58,12 @@ ExitStatus replace_output(const Replacement& target, WriteText write, const void
 }
 
 // Keeps the target as the backup: kGoOn, or the exit code after printing why.
-ExitStatus keep_backup(const RunSettings& s, const InputFile& input, const Target& target) {
-  switch (back_up(input, file_name_of(s.backup_file), target)) {
+ExitStatus keep_backup(const InputFiles& files, const InputFile& input, const Target& target) {
+  switch (back_up(input, file_name_of(files.backup_file), target)) {
     case BackedUp::kBackedUp:
       return kGoOn;
     case BackedUp::kBackupStays:
-      show_error("Could not remove backup file %s\n", s.backup_file);
+      show_error("Could not remove backup file %s\n", files.backup_file);
       return kBackupStays;
     case BackedUp::kNotBackedUp:
       show_error("Could not back-up original input file %s\n", target.shown);
@@ -73,7 +74,7 @@ ExitStatus keep_backup(const RunSettings& s, const InputFile& input, const Targe
   return file_changed(target.shown);
 }
 
-ExitStatus write_stream(const RunSettings& s, const LicenceFile& licence) {
+ExitStatus write_stream(const LicenceFile& licence) {
   // Raw bytes, so each line leaves as the structured file holds it: text, CR, LF.
   set_stdout_raw(true);
   BlockWriter out(stdout);
@@ -81,53 +82,53 @@ ExitStatus write_stream(const RunSettings& s, const LicenceFile& licence) {
   bool written = out.finish();
   set_stdout_raw(false);
   if (!written) return output_not_written("standard output");
-  print_completion(s, licence);
-  return kSuccess;
+  return kGoOn;
 }
 
 // The file that the mode replaces: the input, or with /T its text file (which need not
-// exist). It must be the file it was when it was read or first looked at, and one that
-// the user may write; otherwise nothing is touched.
-ExitStatus look_at_target(const RunSettings& s, const InputFile& input, Target* target,
-                          bool* exists) {
+// exist), reached in the input's folder as a list file is. It must be the file it was
+// when it was read or first looked at, and one that the user may write; otherwise nothing
+// is touched. `text` holds the text file's folder.
+ExitStatus look_at_target(const RunSettings& s, const InputFiles& files, const InputFile& input,
+                          WrittenFile* text, Target* target, bool* exists) {
   *exists = true;
   if (!single_line(s)) {
-    *target = {input.name, s.input_file, input.stamp};
+    *target = {&input.folder, input.name, files.input_file, input.stamp};
     FileStamp now;
     if (!stamp_in(input.folder, input.name, &now) || !same_stamp(now, input.stamp)) {
-      return file_changed(s.input_file);
+      return file_changed(files.input_file);
     }
   } else {
-    *target = {file_name_of(s.text_file), s.text_file, {}};
-    *exists = stamp_in(input.folder, target->name, &target->stamp);
+    ExitStatus status = reach_written(WrittenKind::kText, &input.folder,
+                                      file_name_of(files.text_file), files.text_file, text);
+    if (status != kGoOn) return status;
+    *target = {&text->folder, text->name, files.text_file, text->stamp};
+    *exists = text->exists;
   }
-  if (*exists && !may_write_in(input.folder, target->name)) {
+  if (*exists && !may_write_in(*target->folder, target->name)) {
     show_error("Failed to open output file %s\n", target->shown);
     return kOutputFailed;
   }
   return kGoOn;
 }
 
-// Backs the target up, when it exists, and writes the layout in its place. A text file
-// made anew takes the licence's protection; a link at its name is replaced, and the
-// new file takes the licence's protection too.
-ExitStatus write_file(const RunSettings& s, const InputFile& input, const Target& target,
-                      bool exists, Layout layout, const LicenceFile& licence) {
+// Backs the target up, when it exists, and writes the layout in its place. The new file
+// takes the licence's protection: a rewritten licence its own, a text file the licence's,
+// never the protection of the text file it replaces.
+ExitStatus write_file(const RunSettings& s, const InputFiles& files, const InputFile& input,
+                      const Target& target, bool exists, Layout layout,
+                      const LicenceFile& licence) {
   if (exists) {
-    ExitStatus status = keep_backup(s, input, target);
+    ExitStatus status = keep_backup(files, input, target);
     if (status != kGoOn) return status;
   }
   if (s.debug && !single_line(s)) {
     show_trace("Writing out %li licence(s)\n", static_cast<long>(licence.entry_count));
   }
-  bool own_model = exists && !target.stamp.is_link;
   Replacement replaced{
-      input.folder,
-      target.name,
-      target.shown,
+      *target.folder, target.name, target.shown,
       exists ? Expected{Expected::kStamped, target.stamp} : Expected{Expected::kNothing, {}},
-      own_model ? target.name : input.name,
-      own_model ? &target.stamp : &input.stamp};
+      Protection{&input.folder, input.name, &input.stamp}};
   LayoutOf text{layout, licence};
   return replace_output(replaced, write_layout, &text);
 }
@@ -145,28 +146,45 @@ bool writes_list(const RunSettings& s, const LicenceFile& licence) {
   return s.list_modules_to_file && licence.module_count > 0;
 }
 
-// Sorts the entries (unless /NOSORT), writes the module list, then the text to standard
-// output.
-ExitStatus sort_then_stream(const RunSettings& s, LicenceFile* licence, ListSections* sections) {
-  if (s.sort_entries) sort_licence(licence);
-  if (writes_list(s, *licence) && !write_module_list(s, licence, sections)) return kOutputFailed;
-  return write_stream(s, *licence);
+// The list comes last, once the output is in place: a run that fails leaves the old
+// list as it was.
+ExitStatus write_list_last(const RunSettings& s, const InputFiles& files, const InputFile& source,
+                           LicenceFile* licence, ListSections* sections) {
+  if (!writes_list(s, *licence)) return kGoOn;
+  return write_module_list(s, files, source, licence, sections);
 }
 
-// Sorts the entries (unless /NOSORT), looks at the file to be replaced, writes the module
-// list, then the file.
-ExitStatus sort_then_write_file(const RunSettings& s, LicenceFile* licence,
-                                ListSections* sections) {
+// Sorts the entries (unless /NOSORT), writes the text to standard output, then the list.
+ExitStatus sort_then_stream(const RunSettings& s, const InputFiles& files, const InputFile& source,
+                            LicenceFile* licence, ListSections* sections) {
+  if (s.sort_entries) sort_licence(licence);
+  ExitStatus status = write_stream(*licence);
+  if (status == kGoOn) status = write_list_last(s, files, source, licence, sections);
+  if (status != kGoOn) return status;
+  print_completion(s, *licence);
+  return kSuccess;
+}
+
+// A rewritten licence is a new file: the list takes the protection of that one.
+void follow_rewritten(const RunSettings& s, InputFile* source) {
+  if (!single_line(s)) stamp_in(source->folder, source->name, &source->stamp);
+}
+
+// Sorts the entries (unless /NOSORT), looks at the file to be replaced, writes the file,
+// then the list.
+ExitStatus sort_then_write_file(const RunSettings& s, const InputFiles& files, InputFile* source,
+                                LicenceFile* licence, ListSections* sections) {
   if (s.sort_entries) sort_licence(licence);
   Target target{};
+  WrittenFile text;
   bool exists = false;
-  ExitStatus status = look_at_target(s, licence->source, &target, &exists);
-  if (status != kGoOn) return status;
-  // The list comes first: a list that can't be written stops the run before the
-  // licence file is touched.
-  if (writes_list(s, *licence) && !write_module_list(s, licence, sections)) return kOutputFailed;
+  ExitStatus status = look_at_target(s, files, *source, &text, &target, &exists);
   Layout layout = single_line(s) ? write_single_line : write_structured;
-  status = write_file(s, licence->source, target, exists, layout, *licence);
+  if (status == kGoOn) status = write_file(s, files, *source, target, exists, layout, *licence);
+  let_go_of(&text);
+  if (status != kGoOn) return status;
+  follow_rewritten(s, source);
+  status = write_list_last(s, files, *source, licence, sections);
   if (status != kGoOn) return status;
   print_file_completion(s, *licence);
   return kSuccess;
@@ -174,11 +192,11 @@ ExitStatus sort_then_write_file(const RunSettings& s, LicenceFile* licence,
 
 // Tells where the order breaks, in the "file:line: message" form that editors and CI
 // logs jump from; nothing is sorted or written.
-ExitStatus check_order(const RunSettings& s, const LicenceFile& licence) {
+ExitStatus check_order(const RunSettings& s, const InputFiles& files, const LicenceFile& licence) {
   int64_t line = licence.first_unsorted_line;
   int64_t line_ahead = licence.unsorted_line_ahead;
   if (line == 0) return kSuccess;
-  const char* name = s.processing_stdin ? "stdin" : s.input_param;
+  const char* name = s.processing_stdin ? "stdin" : files.typed;
   show_progress("%s:%lli: not in order: sorts before the entry at line %lli\n", name,
                 static_cast<long long>(line), static_cast<long long>(line_ahead));
   return kNotInOrder;
@@ -186,15 +204,16 @@ ExitStatus check_order(const RunSettings& s, const LicenceFile& licence) {
 
 }  // namespace
 
-ExitStatus write_output(const RunSettings& s, LicenceFile* licence, ListSections* sections) {
+ExitStatus write_output(const RunSettings& s, const InputFiles& files, InputFile* source,
+                        LicenceFile* licence, ListSections* sections) {
   switch (s.output_mode) {
     case OutputMode::kCheck:
-      return check_order(s, *licence);
+      return check_order(s, files, *licence);
     case OutputMode::kStream:
-      return sort_then_stream(s, licence, sections);
+      return sort_then_stream(s, files, *source, licence, sections);
     case OutputMode::kSingleLine:
     case OutputMode::kRewrite:
-      return sort_then_write_file(s, licence, sections);
+      return sort_then_write_file(s, files, source, licence, sections);
   }
   return kSuccess;
 }

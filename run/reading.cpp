@@ -24,6 +24,7 @@ namespace {
 // line being read (see widen_room).
 struct Reading {
   const RunSettings& settings;
+  const InputFiles& files;
   LicenceFile* licence;
   WholeInput input;
   char* write = nullptr;   // where the next byte of text goes
@@ -32,8 +33,8 @@ struct Reading {
   int64_t entry_line = 0;  // the line where the open entry starts
 };
 
-const char* input_name(const RunSettings& s) {
-  return s.processing_stdin ? "standard input" : s.input_file;
+const char* input_name(const RunSettings& s, const InputFiles& files) {
+  return s.processing_stdin ? "standard input" : files.input_file;
 }
 
 // The stream's number in the debug trace: its address as a signed 32-bit value.
@@ -155,8 +156,8 @@ bool group_lines(Reading& r) {
   return close_entry(r);
 }
 
-ExitStatus report_failure(const RunSettings& s, InputResult result) {
-  const char* name = input_name(s);
+ExitStatus report_failure(const RunSettings& s, const InputFiles& files, InputResult result) {
+  const char* name = input_name(s, files);
   if (result == InputResult::kNulByte) {
     show_error("Input file %s is not a text file\n", name);
   } else if (result == InputResult::kUtf16) {
@@ -169,18 +170,20 @@ ExitStatus report_failure(const RunSettings& s, InputResult result) {
   return kInputUnreadable;
 }
 
-ExitStatus open_input(const RunSettings& s, LicenceFile* licence, FILE** stream) {
+ExitStatus open_input(const RunSettings& s, const InputFiles& files, InputFile* source,
+                      FILE** stream) {
   if (s.processing_stdin) {
     set_stdin_raw_unless_console();
     *stream = stdin;
     return kGoOn;
   }
-  InputOpened opened = open_input_file(s.input_file, &licence->source, stream);
-  if (opened == InputOpened::kNotFound) return report_unopened_input(s.input_file, opened);
-  if (s.debug) show_trace("Opening file %s\nBackup file  %s\n", s.input_file, s.backup_file);
-  if (s.verbose) show_progress(" * Processing %s ...\n", s.input_file);
-  if (s.debug) show_trace("DEBUG: Reading from file %s\n", s.input_file);
-  if (opened != InputOpened::kOpened) return report_unopened_input(s.input_file, opened);
+  const char* input_file = files.input_file;
+  InputOpened opened = open_input_file(input_file, source, stream);
+  if (opened == InputOpened::kNotFound) return report_unopened_input(input_file, opened);
+  if (s.debug) show_trace("Opening file %s\nBackup file  %s\n", input_file, files.backup_file);
+  if (s.verbose) show_progress(" * Processing %s ...\n", input_file);
+  if (s.debug) show_trace("DEBUG: Reading from file %s\n", input_file);
+  if (opened != InputOpened::kOpened) return report_unopened_input(input_file, opened);
   return kGoOn;
 }
 
@@ -194,9 +197,10 @@ void skip_byte_order_mark(WholeInput* input, LicenceFile* licence) {
 }
 
 // Reads the whole input and groups it into `licence`, which takes over its buffer.
-InputResult read_and_group(const RunSettings& s, FILE* stream, LicenceFile* licence) {
+InputResult read_and_group(const RunSettings& s, const InputFiles& files, FILE* stream,
+                           LicenceFile* licence) {
   prepare_heap_for(stream);
-  Reading reading{s, licence, {}};
+  Reading reading{s, files, licence, {}};
   InputResult result = read_whole_input(stream, &reading.input);
   if (result != InputResult::kRead) return result;
   licence->text = reading.input.buffer;
@@ -223,18 +227,19 @@ ExitStatus report_unopened_input(const char* name, InputOpened opened) {
   return kInputUnreadable;
 }
 
-ExitStatus read_licence(const RunSettings& s, LicenceFile* licence) {
+ExitStatus read_licence(const RunSettings& s, const InputFiles& files, LicenceFile* licence,
+                        InputFile* source) {
   FILE* stream = nullptr;
-  ExitStatus status = open_input(s, licence, &stream);
+  ExitStatus status = open_input(s, files, source, &stream);
   if (status != kGoOn) return status;
   // Taken while the stream is open: the trace names it again after it is closed.
   int handle = stream_number(stream);
   if (s.debug) show_trace("DEBUG: Reading from handle %i\n", handle);
 
-  InputResult result = read_and_group(s, stream, licence);
+  InputResult result = read_and_group(s, files, stream, licence);
   if (s.debug && result == InputResult::kRead) show_trace("Closing file or stream\n");
   if (!s.processing_stdin) fclose(stream);
-  if (result != InputResult::kRead) return report_failure(s, result);
+  if (result != InputResult::kRead) return report_failure(s, files, result);
 
   if (s.debug) {
     show_trace("DEBUG: END reading from handle %i\n", handle);

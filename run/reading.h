@@ -3,14 +3,18 @@
 
 #include "files/input_file.h"
 #include "run/exit_status.h"
+#include "run/input_list.h"
 #include "run/licence_file.h"
 #include "run/settings.h"
 
-// Opens the input file (or takes standard input), reads every line, groups the header
-// lines and the licence entries, prints or collects the module keys, and closes the
-// input. Returns kGoOn with `licence` filled, or the exit code (kInputNotFound or
-// kInputUnreadable) after printing why; nothing has been written then.
-ExitStatus read_licence(const RunSettings& settings, LicenceFile* licence);
+// Opens the input file of `files` (or takes standard input), reads every line, groups the
+// header lines and the licence entries, prints or collects the module keys, and closes
+// the stream. Returns kGoOn with `licence` filled and `source` holding where the file was
+// found and what it was (empty for standard input; the caller closes it), or the exit
+// code (kInputNotFound or kInputUnreadable) after printing why; nothing has been written
+// then.
+ExitStatus read_licence(const RunSettings& settings, const InputFiles& files, LicenceFile* licence,
+                        InputFile* source);
 
 // The error for an input file at `name` that could not be opened as `opened` says, and
 // its exit code: kInputNotFound, or kInputUnreadable.

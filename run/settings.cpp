@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "files/temporary_name.h"
+#include "files/paths.h"
 #include "incw/ascii_case.h"
 #include "incw/owned_strings.h"
 
@@ -38,7 +38,7 @@ void check_order(RunSettings* s, const char*) {
   s->output_mode = OutputMode::kCheck;
 }
 
-void refuse(RunSettings* s, Refusal refusal, const char* arg) {
+void decide_refusal(RunSettings* s, Refusal refusal, const char* arg) {
   s->action = Action::kRefuse;
   s->refusal = refusal;
   s->refused_arg = arg;
@@ -140,11 +140,11 @@ bool asks_for_version(int argc, const char* const* argv) {
 // the switch that writes or keeps the input order, for /CHECK to refuse, or null.
 const char* read_argument(const char* arg, RunSettings* s) {
   if (names_a_file(arg)) {
-    if (s->args >= kMaxFileParams) {
-      refuse(s, Refusal::kTooManyParameters, arg);
+    if (s->file_param_count >= kMaxFileParams) {
+      decide_refusal(s, Refusal::kTooManyParameters, arg);
       return nullptr;
     }
-    s->file_params[s->args++] = arg;
+    s->file_params[s->file_param_count++] = arg;
     return nullptr;
   }
   const SwitchRow* row = find_switch(arg);
@@ -155,7 +155,7 @@ const char* read_argument(const char* arg, RunSettings* s) {
 
 // The mode follows from the inputs and the switches, once all are known.
 void choose_mode(RunSettings* s) {
-  if (s->args == 0) {
+  if (s->file_param_count == 0) {
     s->processing_stdin = true;
     if (!*s->list_file) copystr(s->list_file, "module-list.txt", kPathLength);
   }
@@ -165,22 +165,6 @@ void choose_mode(RunSettings* s) {
   } else {
     s->output_mode = s->text_output ? OutputMode::kSingleLine : OutputMode::kRewrite;
   }
-}
-
-// Stem of the input plus `suffix` into `field`; false when that does not fit.
-bool derive(const RunSettings& s, const char* suffix, char* field) {
-  const char* stem = strip_ext(s.input_file);
-  if (strlen(stem) + strlen(suffix) > kLongestPath) return false;
-  copystr(field, stem, kPathLength);
-  catstr(field, suffix, kPathLength);
-  return true;
-}
-
-// The temporary file that replaces the input, or its text file, goes beside it: its path
-// must fit as the derived paths do, or the run would fail only after the old backup went.
-bool temporary_fits(const RunSettings& s) {
-  size_t folder = strlen(s.input_file) - strlen(file_name_of(s.input_file));
-  return folder + kTemporaryNameLength <= kLongestPath;
 }
 
 }  // namespace
@@ -202,7 +186,7 @@ RunSettings read_settings(int argc, const char* const* argv) {
   choose_mode(&s);
   if (s.action != Action::kRun) return s;
   if (s.output_mode == OutputMode::kCheck && writes_or_keeps_order) {
-    refuse(&s, Refusal::kCheckWithSwitch, writes_or_keeps_order);
+    decide_refusal(&s, Refusal::kCheckWithSwitch, writes_or_keeps_order);
   } else if (s.refusal != Refusal::kNone) {
     s.action = Action::kRefuse;
   }
@@ -212,22 +196,4 @@ RunSettings read_settings(int argc, const char* const* argv) {
 bool is_unknown_switch(const char* arg) {
   if (names_a_file(arg) || is_word(arg, "/DEBUG")) return false;
   return find_switch(arg) == nullptr;
-}
-
-int input_count(const RunSettings& s) {
-  return s.processing_stdin ? 1 : s.args;
-}
-
-bool choose_input(RunSettings* s, int index) {
-  if (s->processing_stdin) return true;
-  const char* typed = s->file_params[index];
-  s->input_param = typed;
-  full_path(typed, s->input_file);
-  bool fits = !*typed || *s->input_file;
-  fits = fits && temporary_fits(*s) && derive(*s, ".bak", s->backup_file) &&
-         derive(*s, ".txt", s->text_file);
-  if (fits && s->list_modules_to_file && !s->list_file_named) {
-    fits = derive(*s, "-list.txt", s->list_file);
-  }
-  return fits;
 }

@@ -50,30 +50,18 @@ struct RunSettings {
   // or those up to the one that decided the action.
   int examined_args = 0;
 
-  int args = 0;
+  int file_param_count = 0;
   const char* file_params[kMaxFileParams] = {};
-  const char* input_param = nullptr;  // the input as typed; null for standard input
-  char input_file[kPathLength + 1] = {};
-  char backup_file[kPathLength + 1] = {};
-  char text_file[kPathLength + 1] = {};
+  // The list file named with /FILE, one for every input, or standard input's default;
+  // empty when each input's list is its own (see InputFiles).
   char list_file[kPathLength + 1] = {};
 };
 
 // Reads the arguments (argv[1] on; they are not changed) into a plan. A leading '-' of
-// an argument counts as '/'. Prints, deletes and ends nothing. The input paths stay empty
-// until choose_input fills them.
+// an argument counts as '/'. Prints, deletes and ends nothing. The plan is not changed
+// afterwards: what each input's run works out goes into that input's InputFiles.
 RunSettings read_settings(int argc, const char* const* argv);
 
 // True when `arg` is a switch that the run does not know and ignores: neither a file
 // parameter nor a switch of its own (/TAB and /DEBUG, in any form, are its own).
 bool is_unknown_switch(const char* arg);
-
-// How many inputs the run reads, each in a run of its own: one per file parameter, or
-// standard input.
-int input_count(const RunSettings& settings);
-
-// Derives the paths of input number `index` into `settings`: its full path, backup,
-// text and (unless /FILE named one) list file. False, with the paths empty or cut, when
-// they cannot be held in full, since cut paths would name other files, or when the path
-// of a temporary file beside the input would not fit.
-bool choose_input(RunSettings* settings, int index);

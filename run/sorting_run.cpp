@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "console/banner.h"
+#include "console/colours.h"
 #include "console/help_pager.h"
 #include "console/help_text.h"
+#include "files/input_file.h"
 #include "run/input_checks.h"
 #include "run/input_list.h"
 #include "run/messages.h"
@@ -29,7 +31,7 @@ void report_arguments(const RunSettings& s, const char* const* argv) {
   }
 }
 
-ExitStatus refuse(const RunSettings& s) {
+ExitStatus report_refusal(const RunSettings& s) {
   switch (s.refusal) {
     case Refusal::kTooManyParameters:
       return too_many_parameters();
@@ -56,43 +58,48 @@ const char* true_or_false(bool flag) {
   return flag ? "True" : "False";
 }
 
-void trace_settings(const RunSettings& s) {
+void trace_settings(const RunSettings& s, int inputs, const InputFiles& files) {
   show_trace("\nDEBUG\n-----------------------------------\n");
-  show_trace("args:\t\t\t%i\n", s.args);
-  show_trace("input_file: \t\t%s\n", s.input_file);
-  show_trace("backup_file:\t\t%s\n", s.backup_file);
-  show_trace("text_file:  \t\t%s\n", s.text_file);
-  show_trace("list_file:  \t\t%s\n", s.list_file);
+  show_trace("args:\t\t\t%i\n", s.processing_stdin ? 0 : inputs);
+  show_trace("input_file: \t\t%s\n", files.input_file);
+  show_trace("backup_file:\t\t%s\n", files.backup_file);
+  show_trace("text_file:  \t\t%s\n", files.text_file);
+  show_trace("list_file:  \t\t%s\n", files.list_file);
   show_trace("list_modules:\t\t%s\n", true_or_false(s.list_modules));
   show_trace("list_modules_to_file:\t%s\n", true_or_false(s.list_modules_to_file));
   show_trace("processing stdin:\t%s\n", true_or_false(s.processing_stdin));
   show_trace("-----------------------------------\n");
 }
 
+// A write to standard output that failed (keys, banner, progress) fails the run once the
+// file in hand is whole, as one of licence text does; the failure it ended with stands.
+ExitStatus unless_standard_output_failed(ExitStatus status) {
+  bool failed = fflush(stdout) != 0 || ferror(stdout);
+  bool found_nothing_worse = status == kGoOn || status == kSuccess || status == kNotInOrder;
+  return failed && found_nothing_worse ? standard_output_failed() : status;
+}
+
+// One input's run: read, ordered, written (or checked). The open input is this run's.
+ExitStatus run_input(const RunSettings& s, const InputFiles& files, LicenceFile* licence,
+                     ListSections* sections) {
+  InputFile source;
+  ExitStatus status = read_licence(s, files, licence, &source);
+  if (status == kGoOn) status = write_output(s, files, &source, licence, sections);
+  close_input_file(&source);
+  return unless_standard_output_failed(status);
+}
+
 // Every input in turn, after all of them were checked. A check goes on past an input out
 // of order, so that every one is named; any other failure ends the run.
-ExitStatus run_inputs(RunSettings s, LicenceFile* licence) {
-  if (s.verbose) {
-    show_run_banner();
-    bool check = s.output_mode == OutputMode::kCheck;
-    show_progress(" * %s RLM licence%s\n", check ? "Checking" : "Sorting", kHint);
-  }
-  if (s.debug) show_trace("Checking args\n");
-  // The inputs are the files that the parameters name: the checks and the runs see those.
-  std::vector<std::string> files;
-  ExitStatus status = expand_wildcards(&s, &files);
-  if (status == kGoOn) status = check_every_input(s);
-  if (status != kGoOn) return status;
-  // A list file is never deleted: each is written whole, in one renaming, and a named
-  // one then holds the sections of every input so far.
-  ListSections sections;
+ExitStatus run_inputs(const RunSettings& s, const std::vector<std::string>& inputs,
+                      LicenceFile* licence, ListSections* sections) {
   ExitStatus outcome = kSuccess;
-  for (int input = 0; input < input_count(s); input++) {
+  for (int input = 0; input < input_count(s, inputs); input++) {
     if (input > 0) forget_licence(licence);
-    choose_input(&s, input);  // its paths were checked to fit
-    if (s.debug) trace_settings(s);
-    status = read_licence(s, licence);
-    if (status == kGoOn) status = write_output(s, licence, &sections);
+    InputFiles files;
+    choose_files(s, inputs, input, &files);  // its paths were checked to fit
+    if (s.debug) trace_settings(s, static_cast<int>(inputs.size()), files);
+    ExitStatus status = run_input(s, files, licence, sections);
     if (status == kNotInOrder) {
       outcome = kNotInOrder;
     } else if (status != kSuccess) {
@@ -100,6 +107,26 @@ ExitStatus run_inputs(RunSettings s, LicenceFile* licence) {
     }
   }
   return outcome;
+}
+
+// The inputs the file parameters name, all checked before the first is touched, then
+// each in a run of its own. A list file is never deleted: each is written whole, in one
+// renaming, and a named one then holds the sections of every input so far.
+ExitStatus run_plan(const RunSettings& s, LicenceFile* licence) {
+  if (s.verbose) {
+    show_run_banner();
+    bool check = s.output_mode == OutputMode::kCheck;
+    show_progress(" * %s RLM licence%s\n", check ? "Checking" : "Sorting", kHint);
+  }
+  if (s.debug) show_trace("Checking args\n");
+  std::vector<std::string> inputs;
+  ExitStatus status = expand_wildcards(s, &inputs);
+  if (status == kGoOn) status = check_every_input(s, inputs);
+  ListSections sections;
+  if (status == kGoOn) status = reach_named_list(s, &sections);
+  if (status == kGoOn) status = run_inputs(s, inputs, licence, &sections);
+  let_go_of_list(&sections);
+  return unless_standard_output_failed(status);
 }
 
 }  // namespace
@@ -118,12 +145,12 @@ ExitStatus sorting_run(int argc, const char* const* argv, LicenceFile* licence) 
       printf("%s\n", version_line);
       return answered();
     case Action::kShowHelp:
-      page_help(help_text, 0x40, 7, 0, 1);
+      page_help(help_text, colour::kBannerBackground, colour::kNormalText, colour::kBlack, kPaged);
       return answered();
     case Action::kRefuse:
-      return refuse(settings);
+      return report_refusal(settings);
     case Action::kRun:
       break;
   }
-  return run_inputs(settings, licence);
+  return run_plan(settings, licence);
 }

@@ -78,6 +78,29 @@ TEST_F(ExitCodes, AFailedWriteToStandardOutputGivesFour) {
   }
 }
 
+// In the file modes standard output carries the keys of /LIST and the progress: when a
+// write there fails the run ends with four once the file in hand is whole.
+TEST_F(ExitCodes, AFailedWriteToStandardOutputInAFileModeGivesFourWithTheFileWhole) {
+  std::string full_device = kWindows ? "Z:\\dev\\full" : "/dev/full";
+  if (!std::ofstream(full_device, std::ios::app).is_open()) {
+    GTEST_SKIP() << "no " << full_device << " here";
+  }
+  const std::string sorted = "HOST h\r\nLICENSE a x\r\nLICENSE b x\r\n";
+  const std::vector<std::string> cases[] = {
+      {"/Q", "/LIST", "site.lic"},  // the keys
+      {"site.lic"},                 // the banner and the progress
+  };
+  for (const std::vector<std::string>& args : cases) {
+    SCOPED_TRACE(args.size());
+    write("site.lic", kLicence);
+    RunResult result = run(args, "", full_device);
+    EXPECT_EQ(4, result.exit_code);
+    EXPECT_EQ(eol("Error: Failed to write output file standard output\n"), result.errors);
+    EXPECT_EQ(sorted, read("site.lic"));
+    EXPECT_EQ(kLicence, read("site.bak"));
+  }
+}
+
 TEST_F(ExitCodes, ABackupThatCannotBeRemovedGivesFive) {
   for (bool folder : {true, false}) {
     write("site.lic", kLicence);

@@ -99,6 +99,23 @@ bool plant_link_as(uid_t uid, const std::string& folder, const std::string& name
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+bool plant_file_as(uid_t uid, const std::string& folder, const std::string& name, mode_t mode) {
+  int at = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  pid_t child = fork();
+  if (child == 0) {
+    bool planted = false;
+    if (setgid(uid) == 0 && setuid(uid) == 0) {
+      int fd = openat(at, name.c_str(), O_WRONLY | O_CREAT | O_EXCL, mode);
+      planted = fd >= 0 && fchmod(fd, mode) == 0 && close(fd) == 0;
+    }
+    _exit(planted ? 0 : 1);
+  }
+  close(at);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 std::string executable_folder() {
   return std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
 }

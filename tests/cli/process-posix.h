@@ -30,3 +30,7 @@ int exit_code_of(int wait_status);
 // user would plant it. Needs root; false when the link could not be made.
 bool plant_link_as(uid_t uid, const std::string& folder, const std::string& name,
                    const std::string& target);
+
+// Makes the empty file `name` with the permission bits `mode` (no umask) in `folder` from
+// a process of the user `uid`, as plant_link_as plants a link. Needs root.
+bool plant_file_as(uid_t uid, const std::string& folder, const std::string& name, mode_t mode);

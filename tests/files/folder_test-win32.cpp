@@ -34,7 +34,7 @@ TEST(FolderWin32, ANewFileIsPutInTheFolderHeldAfterTheLinkThatLedThereIsRepointe
     fputs("new text\r\n", file);
     ASSERT_TRUE(close_on_disk(file));
     EXPECT_EQ(Placed::kPlaced,
-              put_in_place(folder, "site.new", name, Expected{Expected::kNothing, {}}));
+              put_in_place(folder, "site.new", name, Expected{Expected::kNothing, {}}, false));
     close_folder(&folder);
   }
   EXPECT_TRUE(fs::exists(scratch + "\\real\\site.lic"));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "run/input_list.h"
 #include "run/settings.h"
 
 namespace {
@@ -53,12 +54,12 @@ void check_refusal(const RunSettings& s, const std::vector<const char*>& argv) {
   const char* refused = names_list ? s.refused_arg - 6 : s.refused_arg;
   if (s.refusal == Refusal::kNone || !points_into(refused, argv)) abort();
   if (names_list && strlen(s.refused_arg) <= kPathLength) abort();
-  if (s.refusal == Refusal::kTooManyParameters && s.args != kMaxFileParams) abort();
+  if (s.refusal == Refusal::kTooManyParameters && s.file_param_count != kMaxFileParams) abort();
   if (s.refusal == Refusal::kCheckWithSwitch && s.output_mode != OutputMode::kCheck) abort();
 }
 
 void check_mode(const RunSettings& s) {
-  if (s.processing_stdin != (s.args == 0)) abort();
+  if (s.processing_stdin != (s.file_param_count == 0)) abort();
   if (s.processing_stdin && !*s.list_file) abort();
   OutputMode expected = s.processing_stdin ? OutputMode::kStream
                         : s.text_output    ? OutputMode::kSingleLine
@@ -71,13 +72,16 @@ void check_mode(const RunSettings& s) {
 }
 
 // Every input's paths, as the run derives them: terminated, absolute or empty.
-void check_inputs(RunSettings s) {
-  for (int i = 0; i < input_count(s); i++) {
-    choose_input(&s, i);
-    for (const char* field : {s.input_file, s.backup_file, s.text_file, s.list_file}) {
+void check_inputs(const RunSettings& s) {
+  std::vector<std::string> inputs(s.file_params, s.file_params + s.file_param_count);
+  for (int i = 0; i < input_count(s, inputs); i++) {
+    InputFiles files;
+    choose_files(s, inputs, i, &files);
+    for (const char* field :
+         {files.input_file, files.backup_file, files.text_file, files.list_file}) {
       if (!is_terminated(field)) abort();
     }
-    if (!s.processing_stdin && s.input_file[0] != '/' && s.input_file[0] != '\0') abort();
+    if (!s.processing_stdin && files.input_file[0] != '/' && files.input_file[0] != '\0') abort();
   }
 }
 
@@ -89,8 +93,8 @@ void check_plan(const RunSettings& s, const std::vector<std::string>& args,
   if (version != (s.action == Action::kShowVersion)) abort();
   if (version) return;
   if (s.examined_args < 0 || s.examined_args >= static_cast<int>(args.size())) abort();
-  if (s.args < 0 || s.args > kMaxFileParams) abort();
-  for (int i = 0; i < s.args; i++) {
+  if (s.file_param_count < 0 || s.file_param_count > kMaxFileParams) abort();
+  for (int i = 0; i < s.file_param_count; i++) {
     if (!points_into(s.file_params[i], argv)) abort();
   }
   if (!is_terminated(s.list_file)) abort();

@@ -22,24 +22,25 @@ const std::string kSorted = "HOST h\r\nLICENSE a x\r\nLICENSE b x\r\n";
 
 struct KeptCase {
   std::vector<std::string> args;
-  std::string target;  // the file written
-  std::string model;   // the file it takes its protection from: itself, or the licence
+  std::string target;     // the file written
+  std::string model;      // the file it takes its protection from: the licence, always
+  bool old_text = false;  // an earlier text file, with a new file's protection, is replaced
 };
 
 class SafeReplaceWin32 : public CliTest {
  protected:
-  // A fresh folder with the licence, and the earlier text file when it is the model.
+  // A fresh folder with the licence, and the earlier text file when the case has one.
   void start(const KeptCase& c) {
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     write("site.lic", kLicence);
-    if (c.model == c.target) write(c.target, "old text\r\n");
+    if (c.old_text) write(c.target, "old text\r\n");
   }
 };
 
 const KeptCase kKeptCases[] = {
     {{"/Q", "site.lic"}, "site.lic", "site.lic"},
-    {{"/Q", "/T", "site.lic"}, "site.txt", "site.txt"},
+    {{"/Q", "/T", "site.lic"}, "site.txt", "site.lic", true},
     {{"/Q", "/T", "site.lic"}, "site.txt", "site.lic"},
 };
 
@@ -72,7 +73,9 @@ bool set_access_control(const std::string& path, const char* sddl) {
   return set;
 }
 
-TEST_F(SafeReplaceWin32, TheAttributesOfTheFileReplacedAreKept) {
+// A rewritten licence keeps its own attributes; a text file takes the licence's, never
+// those of the text file it replaces.
+TEST_F(SafeReplaceWin32, TheAttributesOfTheLicenceAreKept) {
   for (const KeptCase& c : kKeptCases) {
     SCOPED_TRACE(c.target + " like " + c.model);
     start(c);
@@ -87,7 +90,7 @@ TEST_F(SafeReplaceWin32, TheAttributesOfTheFileReplacedAreKept) {
 
 // Administrators may do anything, users only read: the list the administrator gave the
 // licence, not the one a new file would take from its folder.
-TEST_F(SafeReplaceWin32, TheAccessControlListOfTheFileReplacedIsKept) {
+TEST_F(SafeReplaceWin32, TheAccessControlListOfTheLicenceIsKept) {
   const char kList[] = "D:P(A;;FA;;;BA)(A;;FR;;;BU)";
   for (const KeptCase& c : kKeptCases) {
     SCOPED_TRACE(c.target + " like " + c.model);

@@ -111,7 +111,7 @@ TEST_F(BadArguments, AListFileThatIsAPipeOrADeviceKeepsNoRunWaiting) {
     RunResult result = run_bounded({"/Q", "/FILE:" + list}, "LICENSE abc wid01 1.0\n");
     EXPECT_EQ(4, result.exit_code);
     EXPECT_EQ("", result.output);
-    EXPECT_EQ("Error: Failed to write list file " + list + "\n", result.errors);
+    EXPECT_EQ("Error: List file " + list + " is not a regular file\n", result.errors);
   }
   struct stat status;
   ASSERT_EQ(0, lstat(path("pipe").c_str(), &status));

@@ -578,4 +578,49 @@ TEST_F(FaultInjection, ALinkPlantedAtTheListFilesNameIsReplacedNotFollowed) {
   EXPECT_EQ((std::vector<std::string>{"list.txt", "site.bak", "site.lic", "victim"}), files());
 }
 
+// A user whose licence root sorts swaps the licence's folder for a link to a folder of
+// root's while the run is held at its temporary file: the list goes into the folder the
+// run holds, and nothing of root's is touched.
+TEST_F(FaultInjection, AFolderSwappedForALinkMidRunLeavesTheListInTheHeldFolder) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can plant links as another user";
+  namespace fs = std::filesystem;
+  const uid_t user = 65534;
+  fs::create_directories(path("home/app"));
+  chown(path("home").c_str(), user, user);
+  chown(path("home/app").c_str(), user, user);
+  fs::create_directory(path("root-only"));
+  chmod(path("root-only").c_str(), 0700);
+  write("root-only/site-list.txt", "root's own list");
+  chmod(path("root-only/site-list.txt").c_str(), 0600);
+  Licence licence = licence_of_size(1000);
+  write("home/app/site.lic", licence.text);
+  chown(path("home/app/site.lic").c_str(), user, user);
+
+  int null_in = open("/dev/null", O_RDONLY);
+  int null_out = open("/dev/null", O_WRONLY);
+  std::string file = path("home/app/site.lic");
+  pid_t child = start_program(preloadable_path(), folder_, {"/Q", "/FILE", "home/app/site.lic"},
+                              null_in, null_out, [&] {
+                                alarm(kMostSeconds);
+                                preload_fault_library();
+                                setenv("VORNALE_FAULT_FILE", file.c_str(), 1);
+                                setenv("VORNALE_FAULT_STOP_AFTER", "1", 1);
+                              });
+  close(null_in);
+  close(null_out);
+  ASSERT_TRUE(wait_stopped(child));
+  fs::rename(path("home/app"), path("home/app-old"));
+  ASSERT_TRUE(plant_link_as(user, path("home"), "app", "../root-only"));
+  kill(child, SIGCONT);
+  int status = 0;
+  // Each file made in the watched folder stops the run again once written to.
+  while (waitpid(child, &status, WUNTRACED) == child && WIFSTOPPED(status)) kill(child, SIGCONT);
+  EXPECT_EQ(0, exit_code_of(status));
+  EXPECT_EQ("root's own list", read("root-only/site-list.txt"));
+  EXPECT_EQ(licence.structured, read("home/app-old/site.lic"));
+  EXPECT_EQ(0u,
+            read("home/app-old/site-list.txt").find("Sorted module list for " + file + ":\r\n"));
+  EXPECT_TRUE(fs::is_symlink(path("home/app")));
+}
+
 }  // namespace

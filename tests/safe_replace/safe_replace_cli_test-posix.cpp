@@ -25,24 +25,29 @@ struct KeptCase {
   std::string target;  // the file written
   std::string model;   // the file it takes its protection from: itself, or the licence
   mode_t mode;
+  bool old_text = false;  // an earlier text file, open to all and root's, is replaced
 };
 
 class SafeReplacePosix : public CliTest {
  protected:
-  // A fresh folder with the licence, and the earlier text file when it is the model, which
-  // gets the case's permission bits.
+  // A fresh folder with the licence, which gets the case's permission bits, and the
+  // earlier text file when the case has one, readable and writable by everyone.
   void start(const KeptCase& c) {
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     write("site.lic", kLicence);
-    if (c.model == c.target) write(c.target, "old text\r\n");
+    if (c.old_text) {
+      write(c.target, "old text\r\n");
+      chmod(path(c.target).c_str(), 0666);
+    }
     chmod(path(c.model).c_str(), c.mode);
   }
 };
 
-// The replacement takes the permission bits of the file it replaces and, where the
-// run may give them (as root), its owner and group; the backup is the old file itself.
-// A text file made anew takes the licence's: it holds the same signatures.
+// The replacement takes the permission bits of the licence and, where the run may give
+// them (as root), its owner and group; the backup is the old file itself. A text file
+// takes the licence's, never those of the text file it replaces: it holds the same
+// signatures (an old 0666 text file beside a 0600 licence becomes 0600).
 TEST_F(SafeReplacePosix, PermissionsAndOwnerOfTheReplacedFileAreKept) {
   const bool root = geteuid() == 0;
   const uid_t owner = root ? 65534 : geteuid();
@@ -51,15 +56,15 @@ TEST_F(SafeReplacePosix, PermissionsAndOwnerOfTheReplacedFileAreKept) {
       {{"/Q", "site.lic"}, "site.lic", "site.lic", 0600},
       {{"/Q", "site.lic"}, "site.lic", "site.lic", 0640},
       {{"/Q", "site.lic"}, "site.lic", "site.lic", 0755},
-      {{"/Q", "/T", "site.lic"}, "site.txt", "site.txt", 0600},
-      {{"/Q", "/T", "site.lic"}, "site.txt", "site.txt", 0640},
+      {{"/Q", "/T", "site.lic"}, "site.txt", "site.lic", 0600, true},
+      {{"/Q", "/T", "site.lic"}, "site.txt", "site.lic", 0640, true},
       {{"/Q", "/T", "site.lic"}, "site.txt", "site.lic", 0600},
       {{"/Q", "/T", "site.lic"}, "site.txt", "site.lic", 0640},
   };
   for (const KeptCase& c : cases) {
     SCOPED_TRACE(c.target + " like " + c.model + " " + std::to_string(c.mode));
     start(c);
-    bool replaced = c.model == c.target;
+    bool replaced = c.model == c.target || c.old_text;
     ASSERT_EQ(0, chown(path(c.model).c_str(), owner, group));
     struct stat before;
     stat(path(c.target).c_str(), &before);
@@ -94,7 +99,7 @@ TEST_F(SafeReplacePosix, AccessControlListAndExtendedAttributesAreKept) {
   const char kAcl[] = "system.posix_acl_access";
   const KeptCase cases[] = {
       {{"/Q", "site.lic"}, "site.lic", "site.lic", 0640},
-      {{"/Q", "/T", "site.lic"}, "site.txt", "site.txt", 0640},
+      {{"/Q", "/T", "site.lic"}, "site.txt", "site.lic", 0640, true},
       {{"/Q", "/T", "site.lic"}, "site.txt", "site.lic", 0640},
   };
   for (const KeptCase& c : cases) {

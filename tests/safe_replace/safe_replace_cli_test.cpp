@@ -145,12 +145,19 @@ TEST_F(SafeReplace, AListFileOverLicenceTextIsRefused) {
 
 TEST_F(SafeReplace, AListFileThatCannotBeMadeStopsTheRunBeforeTheLicenceIsTouched) {
   write("site.lic", kLicence);
-  for (std::string list : {"missing/list.txt", "folder"}) {
+  const struct {
+    std::string list;
+    std::string message;
+  } cases[] = {
+      {"missing/list.txt", "Error: Failed to write list file missing/list.txt\n"},
+      {"folder", "Error: List file folder is not a regular file\n"},
+  };
+  for (const auto& [list, message] : cases) {
     SCOPED_TRACE(list);
     fs::create_directory(path("folder"));
     RunResult result = run({"/Q", "site.lic", "/FILE:" + list});
     EXPECT_EQ(4, result.exit_code);
-    EXPECT_EQ(eol("Error: Failed to write list file " + list + "\n"), result.output);
+    EXPECT_EQ(eol(message), result.output);
     EXPECT_EQ(kLicence, read("site.lic"));
     EXPECT_EQ((std::vector<std::string>{"folder", "site.lic"}), files());
   }
