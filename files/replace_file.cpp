@@ -6,6 +6,7 @@
 
 #include "files/paths.h"
 #include "files/temporary_name.h"
+#include "files/write_behind.h"
 
 namespace {
 
@@ -46,6 +47,15 @@ bool takes_own_protection(const Replacement& target) {
   return model.folder == &target.folder && model.name && strcmp(model.name, target.name) == 0;
 }
 
+// Writes the text into `file` while the system puts it on the disk, so that the flush after
+// it has little left to wait for.
+bool write_text_behind(FILE* file, WriteText write, const void* context) {
+  WriteBehind behind;
+  FILE* stream = write_behind(file, &behind);
+  bool written = write(stream, context);
+  return close_write_behind(stream, &behind) && written;
+}
+
 }  // namespace
 
 Replaced put_new_text(const Replacement& target, WriteText write, const void* context) {
@@ -60,7 +70,7 @@ Replaced put_new_text(const Replacement& target, WriteText write, const void* co
     drop_new_file(target.folder, temporary);
     return Replaced::kNotCreated;
   }
-  bool written = write(file, context);
+  bool written = write_text_behind(file, write, context);
   written = close_on_disk(file) && written;
   Placed placed = written ? put_in_place(target.folder, temporary, target.name, target.expected,
                                          takes_own_protection(target))

@@ -17,7 +17,9 @@
 //     exclusively, only its owner's                                it was
 //   6 give it the licence's protection    protect_like             as 5, the temporary file
 //                                                                  deleted
-//   7 write the text, flush it to disk    WriteText, close_on_disk as 6
+//   7 write the text, flush it to disk    WriteText, write_behind, as 6
+//     (the system asked to start on each  close_on_disk
+//     few MiB as they are written)
 //   8 re-check the target's stamp and     put_in_place             as 6; a target that
 //     rename over it in one step                                   changed is left alone
 //   9 the list file, last, once the       put_new_text again       the licence in place;
@@ -58,6 +60,6 @@ enum class Replaced { kReplaced, kNotCreated, kNotWritten, kChanged };
 // given the model's protection, flushes it to the disk and renames it over the target,
 // when the target is still what it is expected to be. At every instant the target's name
 // leads to all of its old text or all of the new. On anything but kReplaced the temporary
-// file is gone and the target unchanged. Takes no memory from the heap, so that it works
-// when memory has run out.
+// file is gone and the target unchanged. Needs no memory from the heap, so that it works
+// when memory has run out: without it, only the early start on the disk is left out.
 Replaced put_new_text(const Replacement& target, WriteText write, const void* context);

@@ -181,8 +181,8 @@ struct WriteCase {
 };
 
 // Small inputs fail when the buffered bytes are flushed at the end; large ones in the
-// middle of a block. A size limit also limits the captured messages, so it stays large
-// for the file outputs.
+// middle of a block, the largest after some of the text was asked onto the disk. A size limit also
+// limits the captured messages, so it stays large for the file outputs.
 const WriteCase kWriteCases[] = {
     {"rewrite, disk full at once", Output::kRewrite, Seam::kDiskFull, 0, 300},
     {"rewrite, disk full at the flush", Output::kRewrite, Seam::kDiskFull, 100, 300},
@@ -190,6 +190,11 @@ const WriteCase kWriteCases[] = {
      3 * kMegabyte},
     {"rewrite, size limit mid-block", Output::kRewrite, Seam::kFileSizeLimit, 3 * kMegabyte / 2,
      3 * kMegabyte},
+    // Past the first pieces that the system was asked to put on the disk while writing.
+    {"rewrite, disk full after pieces went to disk", Output::kRewrite, Seam::kDiskFull,
+     10 * kMegabyte, 12 * kMegabyte},
+    {"rewrite, size limit after pieces went to disk", Output::kRewrite, Seam::kFileSizeLimit,
+     10 * kMegabyte, 12 * kMegabyte},
     {"text, disk full at the flush", Output::kText, Seam::kDiskFull, 100, 300},
     {"text, disk full mid-block", Output::kText, Seam::kDiskFull, 3 * kMegabyte / 2, 3 * kMegabyte},
     {"text, size limit mid-block", Output::kText, Seam::kFileSizeLimit, 3 * kMegabyte / 2,
