@@ -204,16 +204,23 @@ bool ends_inside(uint64_t key, const SortOrder& order) {
 // 1.30 s (0.76 s CPU), without them 2.21 s (1.23 s CPU): medians of 14 runs.
 const ptrdiff_t kPrefetchDistance = 16;
 
+// The length of the start that `text` shares with `model`, in sort values, at most
+// `length`.
+size_t shared_length(const char* text, const char* model, size_t length, const ByteOrder& order) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  const auto* model_bytes = reinterpret_cast<const unsigned char*>(model);
+  size_t same = 0;
+  while (same < length && sort_byte(bytes[same], order) == sort_byte(model_bytes[same], order))
+    ++same;
+  return same;
+}
+
 // The length of the start that all `count` strings share, in their sort values.
 size_t common_prefix_length(char* const* strings, int count, const ByteOrder& order) {
-  const auto* first = reinterpret_cast<const unsigned char*>(strings[0]);
   size_t length = strlen(strings[0]);
   for (int i = 1; i < count && length > 0; ++i) {
     if (count - i > kPrefetchDistance) __builtin_prefetch(strings[i + kPrefetchDistance]);
-    const auto* other = reinterpret_cast<const unsigned char*>(strings[i]);
-    size_t same = 0;
-    while (same < length && sort_byte(other[same], order) == sort_byte(first[same], order)) ++same;
-    length = same;
+    length = shared_length(strings[i], strings[0], length, order);
   }
   return length;
 }
@@ -225,6 +232,27 @@ void make_keys(SortKey* begin, SortKey* end, size_t offset, const SortOrder& ord
       __builtin_prefetch(entry[kPrefetchDistance].string + offset);
     entry->key = key_at(entry->string + offset, order);
   }
+}
+
+// Makes the keys of all `count` strings past the start that they all share, and returns
+// that start's length. Licence entries share long starts ("LICENSE "), which the sort then
+// skips once instead of in every string. Each read of a string is a cache miss, so the
+// start that the first few strings share is taken for all while the keys are made, in one
+// read of each string in the list's order; only a later string that breaks it costs a
+// second read of them all.
+size_t make_first_keys(SortKey* keys, char* const* strings, int count, const SortOrder& order) {
+  const int kFirstFew = 16;
+  size_t offset = strlen(strings[0]);
+  for (int i = 1; i < count && i < kFirstFew; ++i)
+    offset = shared_length(strings[i], strings[0], offset, order.bytes);
+  size_t shared = offset;
+  for (int i = 0; i < count; ++i) {
+    if (count - i > kPrefetchDistance) __builtin_prefetch(strings[i + kPrefetchDistance]);
+    shared = shared_length(strings[i], strings[0], shared, order.bytes);
+    keys[i] = SortKey{key_at(strings[i] + offset, order), strings[i]};
+  }
+  if (shared < offset) make_keys(keys, keys + count, shared, order);
+  return shared;
 }
 
 // True when `a` sorts before `b`, both keys made at `offset`.
@@ -356,27 +384,25 @@ void sort_bucket(SortKey* begin, SortKey* end, SortKey* spare, ByteCounts& count
 }
 
 void sort_strings(char** strings, int count, SortOrder order) {
-  // Licence entries share long starts ("LICENSE " and the vendor); skip them once here
-  // instead of in every comparison.
-  size_t offset = common_prefix_length(strings, count, order.bytes);
   auto* keys = static_cast<SortKey*>(sort_list_memory(count * sizeof(SortKey)));
   if (keys == nullptr) {
-    // No room for keys: comparing the strings sorts the same, only slower. The stable
-    // sort makes do without memory of its own.
+    // No room for keys: comparing the strings past their common start sorts the same,
+    // only slower. The stable sort makes do without memory of its own.
+    size_t offset = common_prefix_length(strings, count, order.bytes);
     std::stable_sort(strings, strings + count, [order, offset](const char* a, const char* b) {
       return order.before(a + offset, b + offset);
     });
     return;
   }
-  for (int i = 0; i < count; ++i) keys[i].string = strings[i];
-  make_keys(keys, keys + count, offset, order);
-  auto* spare = static_cast<SortKey*>(sort_list_memory(count * sizeof(SortKey) + sizeof(ByteCounts)));
+  size_t offset = make_first_keys(keys, strings, count, order);
+  auto* spare =
+      static_cast<SortKey*>(sort_list_memory(count * sizeof(SortKey) + sizeof(ByteCounts)));
   if (spare != nullptr) {
     auto* counts = reinterpret_cast<ByteCounts*>(spare + count);
     sort_bucket(keys, keys + count, spare, *counts, offset, 0, order);
   } else {
     // Without scratch memory the keys are merge sorted, which makes do with less.
-    std::stable_sort(keys, keys + count, [order, offset](const SortKey& a, const SortKey& b) {
+    std::stable_sort(keys, keys + count, [offset, order](const SortKey& a, const SortKey& b) {
       return sorts_before(a, b, offset, order);
     });
   }
