@@ -249,7 +249,9 @@ size_t make_first_keys(SortKey* keys, char* const* strings, int count, const Sor
   for (int i = 0; i < count; ++i) {
     if (count - i > kPrefetchDistance) __builtin_prefetch(strings[i + kPrefetchDistance]);
     shared = shared_length(strings[i], strings[0], shared, order.bytes);
-    keys[i] = SortKey{key_at(strings[i] + offset, order), strings[i]};
+    // A string that breaks the start may end inside it: its key, and the rest, wait.
+    uint64_t key = shared == offset ? key_at(strings[i] + offset, order) : 0;
+    keys[i] = SortKey{key, strings[i]};
   }
   if (shared < offset) make_keys(keys, keys + count, shared, order);
   return shared;
