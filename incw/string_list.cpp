@@ -160,15 +160,18 @@ struct SortOrder {
   const ByteOrder& bytes;
   bool descending;
 
-  bool before(uint64_t a, uint64_t b) const { return descending ? a > b : a < b; }
   bool before(const char* a, const char* b) const {
     int result = compare_strings(a, b, bytes);
     return descending ? result > 0 : result < 0;
   }
+  // XORed into every key byte: flipped bytes sort the other way round, so the sorts below
+  // only ever sort up, and a string's end (NUL, 0) then sorts after every byte.
+  unsigned flip() const { return descending ? 0xFF : 0; }
 };
 
-// A string with its next eight sort bytes packed big-endian, so that comparing keys as
-// integers compares those bytes; a string that ends inside them is padded with NULs.
+// A string with its next eight sort bytes packed big-endian, each XORed with the order's
+// flip, so that comparing keys as integers compares those bytes in the order's direction;
+// a string that ends inside them is padded with its end (a NUL byte, flipped).
 struct SortKey {
   uint64_t key;
   char* string;
@@ -176,12 +179,23 @@ struct SortKey {
 
 const size_t kKeyBytes = sizeof(uint64_t);
 
-uint64_t key_at(const char* text, const ByteOrder& order) {
+uint64_t key_at(const char* text, const SortOrder& order) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
   uint64_t key = 0;
   for (int shift = 56; shift >= 0 && *bytes != '\0'; shift -= 8, ++bytes)
-    key |= static_cast<uint64_t>(sort_byte(*bytes, order)) << shift;
-  return key;
+    key |= static_cast<uint64_t>(sort_byte(*bytes, order.bytes)) << shift;
+  return order.descending ? ~key : key;
+}
+
+// The key's byte `byte`, counted from its most significant (the string's first).
+unsigned key_byte(uint64_t key, size_t byte) {
+  return (key >> (8 * (kKeyBytes - 1 - byte))) & 0xFF;
+}
+
+// True when the key's strings end inside it: then keys that are equal belong to equal
+// strings.
+bool ends_inside(uint64_t key, const SortOrder& order) {
+  return key_byte(key, kKeyBytes - 1) == order.flip();
 }
 
 // Strings are read this many places ahead of their use: the memory of strings taken from
@@ -190,44 +204,29 @@ uint64_t key_at(const char* text, const ByteOrder& order) {
 // 1.30 s (0.76 s CPU), without them 2.21 s (1.23 s CPU): medians of 14 runs.
 const ptrdiff_t kPrefetchDistance = 16;
 
+// The length of the start that `text` shares with `model`, in sort values, at most
+// `length`.
+size_t shared_length(const char* text, const char* model, size_t length, const ByteOrder& order) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  const auto* model_bytes = reinterpret_cast<const unsigned char*>(model);
+  size_t same = 0;
+  while (same < length && sort_byte(bytes[same], order) == sort_byte(model_bytes[same], order))
+    ++same;
+  return same;
+}
+
 // The length of the start that all `count` strings share, in their sort values.
 size_t common_prefix_length(char* const* strings, int count, const ByteOrder& order) {
-  const auto* first = reinterpret_cast<const unsigned char*>(strings[0]);
   size_t length = strlen(strings[0]);
   for (int i = 1; i < count && length > 0; ++i) {
     if (count - i > kPrefetchDistance) __builtin_prefetch(strings[i + kPrefetchDistance]);
-    const auto* other = reinterpret_cast<const unsigned char*>(strings[i]);
-    size_t same = 0;
-    while (same < length && sort_byte(other[same], order) == sort_byte(first[same], order)) ++same;
-    length = same;
+    length = shared_length(strings[i], strings[0], length, order);
   }
   return length;
 }
 
-// Refining ties eight bytes at a time stops after this many rounds (128 bytes); deeper
-// ties are settled by comparing the rest of the strings, which keeps the recursion short.
-const int kDeepestRefinement = 16;
-
-// Scratch memory for the sorts of one list: `keys` as many as the list has strings (null
-// when there was no memory for them), and behind them the counts of a radix sort, off
-// the stack, which may be small.
-struct ByteCounts {
-  size_t counts[kKeyBytes][256];
-};
-
-struct Scratch {
-  SortKey* keys;
-  ByteCounts* counts;
-
-  // The scratch for the keys from `offset` on.
-  Scratch from(ptrdiff_t offset) const { return {keys ? keys + offset : nullptr, counts}; }
-};
-
-void refine_ties(SortKey* begin, SortKey* end, Scratch scratch, size_t offset, SortOrder order,
-                 int depth);
-
 // Makes the key of every string in [begin, end) at `offset`.
-void make_keys(SortKey* begin, SortKey* end, size_t offset, const ByteOrder& order) {
+void make_keys(SortKey* begin, SortKey* end, size_t offset, const SortOrder& order) {
   for (SortKey* entry = begin; entry != end; ++entry) {
     if (end - entry > kPrefetchDistance)
       __builtin_prefetch(entry[kPrefetchDistance].string + offset);
@@ -235,107 +234,182 @@ void make_keys(SortKey* begin, SortKey* end, size_t offset, const ByteOrder& ord
   }
 }
 
-// Below this many keys a merge sort is quicker than the counting passes.
-const ptrdiff_t kSmallestRadixSort = 256;
+// Makes the keys of all `count` strings past the start that they all share, and returns
+// that start's length. Licence entries share long starts ("LICENSE "), which the sort then
+// skips once instead of in every string. Each read of a string is a cache miss, so the
+// start that the first few strings share is taken for all while the keys are made, in one
+// read of each string in the list's order; only a later string that breaks it costs a
+// second read of them all.
+size_t make_first_keys(SortKey* keys, char* const* strings, int count, const SortOrder& order) {
+  const int kFirstFew = 16;
+  size_t offset = strlen(strings[0]);
+  for (int i = 1; i < count && i < kFirstFew; ++i)
+    offset = shared_length(strings[i], strings[0], offset, order.bytes);
+  size_t shared = offset;
+  for (int i = 0; i < count; ++i) {
+    if (count - i > kPrefetchDistance) __builtin_prefetch(strings[i + kPrefetchDistance]);
+    shared = shared_length(strings[i], strings[0], shared, order.bytes);
+    // A string that breaks the start may end inside it: its key, and the rest, wait.
+    uint64_t key = shared == offset ? key_at(strings[i] + offset, order) : 0;
+    keys[i] = SortKey{key, strings[i]};
+  }
+  if (shared < offset) make_keys(keys, keys + count, shared, order);
+  return shared;
+}
 
-// Sorts [begin, end) by key, stably, with one counting pass for every key byte, the
-// lowest first, in which the keys differ; `scratch` holds as many keys. Unlike a merge sort it
-// never guesses which way a comparison goes, and most of those guesses fail on keys in random
-// order.
-void radix_sort_keys(SortKey* begin, SortKey* end, Scratch scratch, bool descending) {
-  const size_t count = end - begin;
-  // All bits flipped, the keys sort the other way round, and equal ones keep their order.
-  const uint64_t flip = descending ? ~uint64_t{0} : 0;
-  auto& counts = scratch.counts->counts;
-  memset(counts, 0, sizeof counts);
+// True when `a` sorts before `b`, both keys made at `offset`.
+bool sorts_before(const SortKey& a, const SortKey& b, size_t offset, const SortOrder& order) {
+  if (a.key != b.key) return a.key < b.key;
+  if (ends_inside(a.key, order)) return false;  // equal strings
+  return order.before(a.string + offset + kKeyBytes, b.string + offset + kKeyBytes);
+}
+
+// Below this many keys an insertion sort is quicker than a counting pass.
+const ptrdiff_t kSmallestRadixSort = 64;
+
+// Sorts the few keys of [begin, end), made at `offset`, stably: by key, and keys that tie
+// by the rest of their strings, whose memory is asked for all at once before any is read.
+void sort_few(SortKey* begin, SortKey* end, size_t offset, const SortOrder& order) {
+  for (SortKey* next = begin + 1; next < end; ++next) {
+    SortKey moving = *next;
+    SortKey* place = next;
+    for (; place != begin && moving.key < place[-1].key; --place) *place = place[-1];
+    *place = moving;
+  }
+  bool ties = false;
+  for (SortKey* entry = begin + 1; entry < end; ++entry) {
+    if (entry->key != entry[-1].key || ends_inside(entry->key, order)) continue;
+    __builtin_prefetch(entry[-1].string + offset + kKeyBytes);
+    __builtin_prefetch(entry->string + offset + kKeyBytes);
+    ties = true;
+  }
+  if (!ties) return;
+  for (SortKey* next = begin + 1; next < end; ++next) {
+    if (next->key != next[-1].key) continue;
+    SortKey moving = *next;
+    SortKey* place = next;
+    for (; place != begin && sorts_before(moving, place[-1], offset, order); --place)
+      *place = place[-1];
+    *place = moving;
+  }
+}
+
+// The counts of one counting pass, off the stack, which may be small.
+struct ByteCounts {
+  size_t counts[256];
+};
+
+// Counts the keys of [begin, end) by their byte `byte`; returns the bits in which any key
+// differs from the first.
+uint64_t count_byte(const SortKey* begin, const SortKey* end, size_t byte, ByteCounts& counts) {
+  memset(counts.counts, 0, sizeof counts.counts);
+  uint64_t first = begin->key;
+  uint64_t differences = 0;
   for (const SortKey* entry = begin; entry != end; ++entry) {
-    uint64_t key = entry->key ^ flip;
-    for (size_t byte = 0; byte < kKeyBytes; ++byte) ++counts[byte][(key >> (8 * byte)) & 0xFF];
+    ++counts.counts[key_byte(entry->key, byte)];
+    differences |= entry->key ^ first;
   }
-  SortKey* from = begin;
-  SortKey* to = scratch.keys;
-  for (size_t byte = 0; byte < kKeyBytes; ++byte) {
-    const unsigned shift = 8 * byte;
-    size_t* places = counts[byte];
-    if (places[((from->key ^ flip) >> shift) & 0xFF] == count) continue;  // all alike
-    for (size_t value = 0, place = 0; value < 256; ++value) {
-      size_t keys_with_value = places[value];
-      places[value] = place;
-      place += keys_with_value;
+  return differences;
+}
+
+// Moves the keys of [begin, end) into the order of their byte `byte`, stably, through
+// `spare`, with the `counts` of that byte; returns the value of that byte that most keys
+// share.
+unsigned spread_by_byte(SortKey* begin, SortKey* end, SortKey* spare, size_t byte,
+                        ByteCounts& counts) {
+  unsigned most_common = 0;
+  for (size_t value = 0, place = 0; value < 256; ++value) {
+    size_t keys_with_value = counts.counts[value];
+    if (keys_with_value > counts.counts[most_common]) most_common = value;
+    counts.counts[value] = place;
+    place += keys_with_value;
+  }
+  for (const SortKey* entry = begin; entry != end; ++entry)
+    spare[counts.counts[key_byte(entry->key, byte)]++] = *entry;
+  std::copy(spare, spare + (end - begin), begin);
+  return most_common;
+}
+
+// The end of the run of keys from `begin` that share byte `byte`.
+SortKey* run_end(SortKey* begin, SortKey* end, size_t byte) {
+  unsigned value = key_byte(begin->key, byte);
+  SortKey* entry = begin + 1;
+  while (entry != end && key_byte(entry->key, byte) == value) ++entry;
+  return entry;
+}
+
+// Sorts [begin, end), whose keys were made at `offset` and agree in their first `byte`
+// bytes, by the rest of their strings, stably: a radix sort from the most significant byte,
+// one byte a pass, where buckets of alike keys cost one read each and few keys go to
+// sort_few. `spare` holds as many keys. Of the buckets that one pass makes the largest is
+// sorted by this loop and the others by calls of their own, each of at most half the keys,
+// so the calls nest at most log2(count) deep, however long the strings.
+void sort_bucket(SortKey* begin, SortKey* end, SortKey* spare, ByteCounts& counts, size_t offset,
+                 size_t byte, const SortOrder& order) {
+  while (end - begin >= kSmallestRadixSort) {
+    uint64_t differences = byte < kKeyBytes ? count_byte(begin, end, byte, counts) : 0;
+    if (differences == 0) {
+      // All keys alike: equal strings when they ended inside them, else the strings' next
+      // bytes decide.
+      if (ends_inside(begin->key, order)) return;
+      offset += kKeyBytes;
+      make_keys(begin, end, offset, order);
+      byte = 0;
+      continue;
     }
-    for (const SortKey* entry = from; entry != from + count; ++entry)
-      to[places[((entry->key ^ flip) >> shift) & 0xFF]++] = *entry;
-    std::swap(from, to);
-  }
-  if (from != begin) std::copy(from, from + count, begin);
-}
-
-// Sorts [begin, end) by key, stably; `scratch`, when there is one, holds as many keys.
-void sort_by_key(SortKey* begin, SortKey* end, Scratch scratch, SortOrder order) {
-  auto by_key = [order](const SortKey& a, const SortKey& b) { return order.before(a.key, b.key); };
-  // Runs of ties often share their next eight bytes too (a vendor's long name): one look
-  // at the keys then spares a sort that would move nothing.
-  if (std::is_sorted(begin, end, by_key)) return;
-  if (scratch.keys != nullptr && end - begin >= kSmallestRadixSort) {
-    radix_sort_keys(begin, end, scratch, order.descending);
-  } else {
-    std::stable_sort(begin, end, by_key);
-  }
-}
-
-// Sorts keys whose strings are all alike before `offset` by their bytes from there on.
-// Every sort here is stable, so strings that compare equal keep their order. `scratch`
-// (null when there was no memory for it) holds as many keys as [begin, end).
-void sort_from(SortKey* begin, SortKey* end, Scratch scratch, size_t offset, SortOrder order,
-               int depth) {
-  make_keys(begin, end, offset, order.bytes);
-  if (depth < kDeepestRefinement) {
-    sort_by_key(begin, end, scratch, order);
-    refine_ties(begin, end, scratch, offset, order, depth);
-    return;
-  }
-  std::stable_sort(begin, end, [order, offset](const SortKey& a, const SortKey& b) {
-    if (a.key != b.key) return order.before(a.key, b.key);
-    if ((a.key & 0xFF) == 0) return false;  // both ended inside the key: equal strings
-    return order.before(a.string + offset + kKeyBytes, b.string + offset + kKeyBytes);
-  });
-}
-
-// Sorts each run of equal keys by the bytes that follow them. A key whose last byte is
-// NUL belongs to strings that ended inside it, and such a run holds equal strings.
-void refine_ties(SortKey* begin, SortKey* end, Scratch scratch, size_t offset, SortOrder order,
-                 int depth) {
-  for (SortKey* run = begin; run != end;) {
-    SortKey* run_end = run + 1;
-    while (run_end != end && run_end->key == run->key) ++run_end;
-    if (run_end - run > 1 && (run->key & 0xFF) != 0) {
-      sort_from(run, run_end, scratch.from(run - begin), offset + kKeyBytes, order, depth + 1);
+    size_t unlike = __builtin_clzll(differences) / 8;
+    if (unlike != byte) {
+      byte = unlike;
+      continue;
     }
-    run = run_end;
+    unsigned most_common = spread_by_byte(begin, end, spare, byte, counts);
+    SortKey* largest = nullptr;
+    SortKey* largest_end = nullptr;
+    for (SortKey* run = begin; run != end;) {
+      SortKey* next = run_end(run, end, byte);
+      unsigned value = key_byte(run->key, byte);
+      if (value == most_common) {
+        largest = run;
+        largest_end = next;
+      } else if (next - run > 1 && value != order.flip()) {  // not equal strings
+        sort_bucket(run, next, spare + (run - begin), counts, offset, byte + 1, order);
+      }
+      run = next;
+    }
+    if (key_byte(largest->key, byte) == order.flip()) return;
+    spare += largest - begin;
+    begin = largest;
+    end = largest_end;
+    ++byte;
   }
+  sort_few(begin, end, offset, order);
 }
 
 void sort_strings(char** strings, int count, SortOrder order) {
-  // Licence entries share long starts ("LICENSE " and the vendor); skip them once here
-  // instead of in every comparison.
-  size_t offset = common_prefix_length(strings, count, order.bytes);
   auto* keys = static_cast<SortKey*>(sort_list_memory(count * sizeof(SortKey)));
   if (keys == nullptr) {
-    // No room for keys: comparing the strings sorts the same, only slower. The stable
-    // sort makes do without memory of its own.
+    // No room for keys: comparing the strings past their common start sorts the same,
+    // only slower. The stable sort makes do without memory of its own.
+    size_t offset = common_prefix_length(strings, count, order.bytes);
     std::stable_sort(strings, strings + count, [order, offset](const char* a, const char* b) {
       return order.before(a + offset, b + offset);
     });
     return;
   }
-  for (int i = 0; i < count; ++i) keys[i].string = strings[i];
-  // Without scratch memory the keys are merge sorted, which makes do with less.
-  auto* scratch_keys =
+  size_t offset = make_first_keys(keys, strings, count, order);
+  auto* spare =
       static_cast<SortKey*>(sort_list_memory(count * sizeof(SortKey) + sizeof(ByteCounts)));
-  auto* counts = reinterpret_cast<ByteCounts*>(scratch_keys + count);
-  sort_from(keys, keys + count, Scratch{scratch_keys, counts}, offset, order, 0);
+  if (spare != nullptr) {
+    auto* counts = reinterpret_cast<ByteCounts*>(spare + count);
+    sort_bucket(keys, keys + count, spare, *counts, offset, 0, order);
+  } else {
+    // Without scratch memory the keys are merge sorted, which makes do with less.
+    std::stable_sort(keys, keys + count, [offset, order](const SortKey& a, const SortKey& b) {
+      return sorts_before(a, b, offset, order);
+    });
+  }
   for (int i = 0; i < count; ++i) strings[i] = keys[i].string;
-  free(scratch_keys);
+  free(spare);
   free(keys);
 }
 

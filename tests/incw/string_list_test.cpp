@@ -340,6 +340,89 @@ TEST(SortListTest, StringsThatCompareEqualKeepTheirOrder) {
   }
 }
 
+// `count` strings made of `start` and then `tail_letters` letters of "aB_" in random case,
+// so that many tie in their letters and many more when letter case is ignored.
+Strings alike_strings(const std::string& start, int count, int tail_letters, unsigned seed) {
+  std::mt19937 random(seed);
+  const char letters[] = "aAbB_";
+  Strings strings;
+  for (int i = 0; i < count; ++i) {
+    std::string s = start;
+    int length = tail_letters > 0 ? random() % (tail_letters + 1) : 0;
+    for (int j = 0; j < length; ++j) s += letters[random() % 5];
+    strings.push_back(s);
+  }
+  return strings;
+}
+
+// Shapes of input whose buckets the sort splits in different ways: runs of equal strings
+// of just below and above the size at which it stops counting bytes (64), strings that end
+// inside the eight bytes it takes at a time, starts longer than 128 bytes, and TABs
+// against line ends.
+struct ShapeCase {
+  const char* shape;
+  Strings strings;
+};
+
+std::vector<ShapeCase> shape_cases() {
+  const std::string long_start = "LICENSE " + repeated("Vendor_", 30);
+  std::vector<ShapeCase> cases = {
+      {"63 alike", alike_strings("LICENSE acme ", 63, 3, 1)},
+      {"64 alike", alike_strings("LICENSE acme ", 64, 3, 2)},
+      {"65 alike", alike_strings("LICENSE acme ", 65, 3, 3)},
+      {"65 equal but for case", alike_strings("LICENSE AcMe", 65, 0, 4)},
+      {"300 ending inside a key", alike_strings("", 300, 11, 5)},
+      {"200 with a start of 218 bytes", alike_strings(long_start, 200, 9, 6)},
+      {"130 with a start of 218 bytes, ending there", alike_strings(long_start, 130, 1, 7)},
+      {"a few", {"b", "B", "a", "", "A", "ab", "", "aB"}},
+  };
+  Strings lines;
+  const char* line_ends[] = {"a\tb\n", "a\nb\n", "A\n", "a\t\n", "a\n\n", "a \n", "a\x01\n"};
+  for (int i = 0; i < 140; ++i) lines.push_back(line_ends[(i * 5) % 7]);
+  cases.push_back({"140 TABs against line ends", lines});
+  return cases;
+}
+
+// The strings' order by the qsort comparator, stably; with `lines`, each line feed
+// compared as a TAB.
+std::vector<const char*> in_comparators_order(std::vector<const char*> strings, int order,
+                                              int nocase, bool lines) {
+  auto compare = kComparatorFor[order == 1][nocase];
+  std::stable_sort(strings.begin(), strings.end(), [&](const char* a, const char* b) {
+    std::string left = a, right = b;
+    if (lines) std::replace(left.begin(), left.end(), '\n', '\t');
+    if (lines) std::replace(right.begin(), right.end(), '\n', '\t');
+    const char* left_text = left.c_str();
+    const char* right_text = right.c_str();
+    return compare(&left_text, &right_text) < 0;
+  });
+  return strings;
+}
+
+TEST(SortListTest, EveryShapeOfBucketSortsAsTheComparatorDoes) {
+  for (const ShapeCase& c : shape_cases()) {
+    for (bool lines : {false, true}) {
+      for (int order : {1, 2}) {
+        for (int nocase : {0, 1}) {
+          List list;
+          for (const std::string& s : c.strings) list.append(s.c_str());
+          std::vector<const char*> before(list.array, list.array + list.count);
+          if (lines) {
+            sort_line_list(&list.array, list.count, order, nocase);
+          } else {
+            sort_list(&list.array, list.count, order, nocase);
+          }
+          // The very strings, not only equal ones, in the very order.
+          EXPECT_EQ(std::vector<const char*>(list.array, list.array + list.count),
+                    in_comparators_order(before, order, nocase, lines))
+              << c.shape << (lines ? ", lines" : "") << ", order " << order << ", nocase "
+              << nocase;
+        }
+      }
+    }
+  }
+}
+
 // "a\nb\n" and "a\tB\n" tie, as their lines joined by TABs do, and keep their order.
 TEST(SortLineListTest, ALineFeedComparesAsATab) {
   const SortCase cases[] = {
