@@ -8,9 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "run/byte_scan.h"
 
 class BlockWriter {
  public:
@@ -45,44 +43,17 @@ class BlockWriter {
   bool failed_ = false;
 };
 
-namespace block_writer_detail {
-
-// A bit for each of the kStep bytes at `text` that is a line feed or a NUL byte, the
-// first byte's lowest: with SSE2 (every x86-64 processor) two compares of 16 bytes each.
-constexpr size_t kStep = 32;
-
-inline uint32_t line_ends(const char* text) {
-#if defined(__SSE2__)
-  const __m128i line_feed = _mm_set1_epi8('\n');
-  const __m128i nul = _mm_setzero_si128();
-  __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
-  __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16));
-  uint32_t low_ends =
-      _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(low, line_feed), _mm_cmpeq_epi8(low, nul)));
-  uint32_t high_ends =
-      _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(high, line_feed), _mm_cmpeq_epi8(high, nul)));
-  return low_ends | high_ends << 16;
-#else
-  uint32_t ends = 0;
-  for (size_t i = 0; i < kStep; i++) ends |= uint32_t(text[i] == '\n' || text[i] == '\0') << i;
-  return ends;
-#endif
-}
-
-}  // namespace block_writer_detail
-
-// Defined here, as it runs for every line written: copying kStep bytes at a time while
+// Defined here, as it runs for every line written: copying kScanStep bytes at a time while
 // looking for the line's end among them costs less than finding the end first and
 // copying then, and a call would cost as much again.
 inline const char* BlockWriter::write_to_line_end(const char* text) {
-  using block_writer_detail::kStep;
-  static_assert(kReadPast >= kStep);
+  static_assert(kReadPast >= kScanStep);
   // A block too small for a step and a line end (or none, or a failed stream) takes the
   // plain way.
-  if (!block_ || failed_ || block_size_ < 2 * kStep) return write_to_line_end_slowly(text);
+  if (!block_ || failed_ || block_size_ < 2 * kScanStep) return write_to_line_end_slowly(text);
   char* block = block_.get();
   char* at = block + used_;
-  char* last_step = block + block_size_ - kStep;
+  char* last_step = block + block_size_ - kScanStep;
   for (;;) {
     if (at > last_step) {
       used_ = at - block;
@@ -90,15 +61,15 @@ inline const char* BlockWriter::write_to_line_end(const char* text) {
       at = block;
     }
     // The whole step goes into the block; only the bytes before the line's end count.
-    memcpy(at, text, kStep);
-    uint32_t ends = block_writer_detail::line_ends(text);
+    memcpy(at, text, kScanStep);
+    uint32_t ends = either_byte(text, '\n', '\0');
     if (ends != 0) {
       size_t before_end = std::countr_zero(ends);
       used_ = at + before_end - block;
       return text + before_end;
     }
-    at += kStep;
-    text += kStep;
+    at += kScanStep;
+    text += kScanStep;
   }
 }
 
