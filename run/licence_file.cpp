@@ -1,6 +1,5 @@
 #include "run/licence_file.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -66,42 +65,56 @@ void move_text(LicenceFile* licence, char* text, ptrdiff_t distance) {
 
 namespace {
 
-// The size of a block of module keys; a key longer than a block gets one of its own.
-constexpr size_t kKeyBlockSize = 64 << 10;
-
-// Makes room for `size` more bytes of keys; false when memory ran out.
-bool room_for_key(LicenceFile* licence, size_t size) {
-  if (licence->module_room >= size) return true;
-  if (size > SIZE_MAX - sizeof(char*)) return false;
-  size_t block_size = std::max(kKeyBlockSize, sizeof(char*) + size);
-  char* block = static_cast<char*>(malloc(block_size));
-  if (block == nullptr) return false;
-  memcpy(block, &licence->module_block, sizeof(char*));
-  licence->module_block = block;
-  licence->module_free = block + sizeof(char*);
-  licence->module_room = block_size - sizeof(char*);
-  return true;
+bool is_blank(char c) {
+  return c == ' ' || c == '\t';
 }
 
 }  // namespace
 
-bool add_module_key(LicenceFile* licence, const char* key, size_t length) {
-  if (length == SIZE_MAX) return false;
-  size_t size = length + 1;
-  if (static_cast<size_t>(licence->module_count) == licence->module_capacity) {
-    size_t capacity = licence->module_capacity ? licence->module_capacity * 2 : 64;
-    if (capacity > INT32_MAX || !grow(&licence->modules, capacity)) return false;
-    licence->module_capacity = capacity;
+const char* module_key(const char* line, size_t line_length, size_t* length) {
+  const char* end = line + line_length;
+  const char* word = line;
+  for (int words_before = 2; words_before > 0 && word < end; words_before--) {
+    while (word < end && !is_blank(*word)) word++;
+    while (word < end && is_blank(*word)) word++;
   }
-  if (!room_for_key(licence, size)) return false;
-  char* copy = licence->module_free;
-  memcpy(copy, key, length);
-  copy[length] = '\0';
-  licence->module_free += size;
-  licence->module_room -= size;
-  licence->module_bytes += length;
-  licence->modules[licence->module_count++] = copy;
-  return true;
+  const char* word_end = word;
+  while (word_end < end && !is_blank(*word_end)) word_end++;
+  *length = word_end - word;
+  return word;
+}
+
+void take_module_keys(LicenceFile* licence) {
+  char** keys = licence->entries;
+  int count = 0;
+  size_t bytes = 0;
+  // The entries lie side by side after the header in the order they were read; walked
+  // that way, keys that sort alike keep that order. Each key moves to the front of what
+  // is spent, so that the keys lie close together for their sort: a key is never longer
+  // than its entry, so the moving stays behind the entries still to be read.
+  char* entry = licence->text + licence->header_length;
+  char* free_room = entry;
+  for (int i = 0; i < licence->entry_count; i++) {
+    char* next = entry + strlen(entry) + 1;
+    const char* line_end = strchr(entry, '\n');
+    size_t line_length = line_end ? line_end - entry : next - 1 - entry;
+    size_t length = 0;
+    const char* key = module_key(entry, line_length, &length);
+    if (length > 0) {
+      char* moved_key = static_cast<char*>(memmove(free_room, key, length));
+      moved_key[length] = '\0';
+      keys[count++] = moved_key;
+      free_room += length + 1;
+      bytes += length;
+    }
+    entry = next;
+  }
+  licence->modules = keys;
+  licence->module_count = count;
+  licence->module_capacity = licence->entry_capacity;
+  licence->module_bytes = bytes;
+  licence->entries = nullptr;
+  licence->entry_capacity = 0;
 }
 
 namespace {
@@ -123,9 +136,6 @@ constexpr size_t keyed_sort_memory(size_t count) {
 size_t room_left(const LicenceFile& licence) {
   size_t allowed = licence.input_size / kShareOfInput * kShareOfInputTaken + kFixedRoom;
   size_t taken = (licence.entry_capacity + licence.module_capacity) * sizeof(char*);
-  for (char* block = licence.module_block; block; memcpy(&block, block, sizeof(char*))) {
-    taken += kKeyBlockSize;
-  }
   return allowed > taken ? allowed - taken : 0;
 }
 
@@ -161,10 +171,6 @@ void sort_module_keys(LicenceFile* licence) {
 void forget_licence(LicenceFile* licence) {
   free(licence->entries);
   free(licence->modules);
-  while (char* block = licence->module_block) {
-    memcpy(&licence->module_block, block, sizeof(char*));
-    free(block);
-  }
   free(licence->text);
   *licence = LicenceFile{};
 }

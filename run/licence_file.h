@@ -15,7 +15,8 @@ struct LicenceFile {
   size_t header_length = 0;
   int header_count = 0;
   // A LICENSE line and its continuation lines, each followed by a line feed; they sort
-  // as if each were followed by a TAB. They point into `text`.
+  // as if each were followed by a TAB. They lie in `text` right after the header, side by
+  // side in the order they were read, each ended by a NUL; this list points at them.
   char** entries = nullptr;
   int entry_count = 0;
   size_t entry_capacity = 0;
@@ -25,16 +26,13 @@ struct LicenceFile {
   int64_t first_unsorted_line = 0;
   int64_t unsorted_line_ahead = 0;
   int64_t last_entry_line = 0;
-  // Module keys, collected only for a module list file. They lie side by side in blocks
-  // of their own, so that they are kept, sorted and written without a block each.
+  // Module keys, for a module list file: counted as the LICENSE lines are read, taken from
+  // those lines once the licence is written (take_module_keys), into the entries' room.
   char** modules = nullptr;
   int module_count = 0;
   size_t module_capacity = 0;
-  char* module_block = nullptr;  // the newest block; each begins with the one before
-  char* module_free = nullptr;   // where the next key goes in it
-  size_t module_room = 0;        // bytes still free there
-  size_t module_bytes = 0;       // the length of every key, added up
-  int32_t licence_count = 0;     // LICENSE lines read
+  size_t module_bytes = 0;    // the length of every key, added up
+  int32_t licence_count = 0;  // LICENSE lines read
   // The input began with a UTF-8 byte order mark, which belongs to the file, not to its
   // first line: it is no part of the text, and every text written from it begins with it.
   bool byte_order_mark = false;
@@ -58,9 +56,17 @@ bool add_entry(LicenceFile* licence, char* entry, bool check_order, int64_t line
 // header and the entries in it.
 void move_text(LicenceFile* licence, char* text, ptrdiff_t distance);
 
-// Appends a copy of the module key of `length` bytes at `key`, which need not be
-// terminated.
-bool add_module_key(LicenceFile* licence, const char* key, size_t length);
+// The module key of the LICENSE line of `line_length` bytes at `line`: its third word
+// (after "LICENSE" and the ISV name), the product name, whole. Words are parted by runs of
+// blanks and TABs. A line with no third word has no key: `*length` is 0.
+const char* module_key(const char* line, size_t line_length, size_t* length);
+
+// Turns the entries into their module keys, in the order they were read, each ended by a
+// NUL, side by side where the entries were: the text of the entries is spent, so this
+// comes once the licence is written. The keys take the entries' list (`entries` is null after it;
+// `entry_count` still tells how many there were), so a list file costs no memory of its own for
+// them.
+void take_module_keys(LicenceFile* licence);
 
 // Puts the entries in order: letter case ignored, lines compared as if each were followed
 // by a TAB, entries that compare equal in the order they came. The sort's memory stays in

@@ -8,47 +8,70 @@
 #include "files/folder.h"
 #include "files/paths.h"
 #include "files/replace_file.h"
+#include "run/block_writer.h"
 #include "run/messages.h"
 #include "run/written_files.h"
 
 namespace {
 
-// Appends this input's section: the heading, each key on a line, the count line.
-void add_section(const RunSettings& s, const InputFiles& files, const LicenceFile& licence,
-                 std::string* text) {
-  // Big enough for the heading with the longest input path.
-  char line[sizeof "Sorted module list for :\r\n" + kPathLength];
-  if (s.processing_stdin || !*files.input_file) {
-    snprintf(line, sizeof line, "Sorted module list for input stream:\r\n");
-  } else {
-    snprintf(line, sizeof line, "Sorted module list for %s:\r\n", files.input_file);
-  }
-  // Each key and its line end, two bytes.
-  size_t keys = licence.module_bytes + 2 * static_cast<size_t>(licence.module_count);
-  text->reserve(text->size() + strlen(line) + keys + sizeof line);
-  *text += line;
-  // Sorted, the keys are visited out of the order their blocks hold them in: each is asked
-  // for a few keys ahead of its use, so that their memory comes in several reads at once.
+// The heading of this input's section.
+std::string section_heading(const RunSettings& s, const InputFiles& files) {
+  if (s.processing_stdin || !*files.input_file) return "Sorted module list for input stream:\r\n";
+  return std::string("Sorted module list for ") + files.input_file + ":\r\n";
+}
+
+// The count line that ends a section.
+std::string section_end(const LicenceFile& licence) {
+  return std::to_string(licence.entry_count) + " module(s)\n";
+}
+
+// A list file's text: the sections of the inputs before this one, then this one's heading,
+// its sorted keys and its count line. The keys are written from where they lie, so the
+// list takes no copy of them.
+struct ListText {
+  const std::string& before;
+  const std::string& heading;
+  const LicenceFile& licence;
+  const std::string& end;
+};
+
+void write_keys(BlockWriter* out, const LicenceFile& licence) {
+  // Sorted, the keys are visited out of the order they lie in: each is asked for a few keys
+  // ahead of its use, so that their memory comes in several reads at once.
   constexpr int kAhead = 16;
   for (int i = 0; i < licence.module_count; i++) {
     if (i + kAhead < licence.module_count) __builtin_prefetch(licence.modules[i + kAhead]);
-    *text += licence.modules[i];
-    *text += "\r\n";
+    out->write_line(licence.modules[i], strlen(licence.modules[i]));
   }
-  snprintf(line, sizeof line, "%i module(s)\n", licence.entry_count);
-  *text += line;
 }
 
 bool write_text(FILE* file, const void* context) {
-  const auto* text = static_cast<const std::string*>(context);
-  return fwrite(text->data(), 1, text->size(), file) == text->size();
+  const auto* text = static_cast<const ListText*>(context);
+  BlockWriter out(file);
+  out.write(text->before.data(), text->before.size());
+  out.write(text->heading.data(), text->heading.size());
+  write_keys(&out, text->licence);
+  out.write(text->end.data(), text->end.size());
+  return out.finish();
+}
+
+// This input's section as text, for the sections of the inputs after it.
+std::string section_text(const ListText& text) {
+  std::string section = text.heading;
+  section.reserve(section.size() + text.licence.module_bytes +
+                  2 * static_cast<size_t>(text.licence.module_count) + text.end.size());
+  for (int i = 0; i < text.licence.module_count; i++) {
+    section += text.licence.modules[i];
+    section += "\r\n";
+  }
+  return section + text.end;
 }
 
 // The list's name leads where it was reached. What is there by now is replaced as it
 // is, a link planted there meanwhile too (never followed): a list holds no text that an
 // edit could have added.
 bool write_list_file(const WrittenFile& list, const char* shown, const Protection& model,
-                     const std::string& text) {
+                     const ListText& text) {
   Replacement replaced{list.folder, list.name, shown, Expected{}, model};
   return put_new_text(replaced, write_text, &text) == Replaced::kReplaced;
 }
@@ -77,6 +100,7 @@ void let_go_of_list(ListSections* sections) {
 
 ExitStatus write_module_list(const RunSettings& s, const InputFiles& files, const InputFile& source,
                              LicenceFile* licence, ListSections* sections) {
+  take_module_keys(licence);
   sort_module_keys(licence);
   bool named = list_is_named(s);
   WrittenFile own;
@@ -87,12 +111,14 @@ ExitStatus write_module_list(const RunSettings& s, const InputFiles& files, cons
   }
   bool written = false;
   try {
-    // A named list takes every input's section, so each writing holds all of them.
-    std::string text = named ? sections->text : std::string();
-    add_section(s, files, *licence, &text);
+    // A named list takes every input's section, so each writing holds all of them; an
+    // input's own list holds its section alone.
+    const std::string none;
+    ListText text{named ? sections->text : none, section_heading(s, files), *licence,
+                  section_end(*licence)};
     written = write_list_file(named ? sections->named : own, files.list_file,
                               protection_of(s, source), text);
-    if (written && named) sections->text = std::move(text);
+    if (written && named && sections->more_inputs) sections->text += section_text(text);
   } catch (const std::bad_alloc&) {
     written = false;
   }

@@ -16,6 +16,7 @@
 struct ListSections {
   WrittenFile named;
   std::string text;
+  bool more_inputs = false;  // an input after this one takes its section too
 };
 
 // True when the run's inputs share the one list file of the plan.
@@ -28,10 +29,11 @@ ExitStatus reach_named_list(const RunSettings& settings, ListSections* sections)
 // Lets go of the named list's folder.
 void let_go_of_list(ListSections* sections);
 
-// Sorts `licence.modules` and writes the list file whole: its heading, the sorted module
+// Takes the module keys from the licence's entries (which it spends: the licence must be
+// written), sorts them and writes the list file whole: its heading, the sorted module
 // keys and the count line, after `sections`, those of the inputs before this one, when
-// the list file was named; `sections` then takes this one too. An input's own list is
-// reached in the folder of `source` (its held folder). The list takes the protection of
+// the list file was named; `sections` then takes this one too when more inputs follow. An input's
+// own list is reached in the folder of `source` (its held folder). The list takes the protection of
 // the licence `source` (in stream mode a new file's), and its name in one renaming, so the
 // name leads to the old list or the new one. Returns kGoOn, or kOutputFailed after
 // printing why; the old list is then as it was.

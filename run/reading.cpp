@@ -47,26 +47,6 @@ bool is_licence_line(const char* line, size_t length) {
   return length >= 8 && equal_nocase(line, "LICENSE ", 8);
 }
 
-bool is_blank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-// The module key of a LICENSE line: its third word (after "LICENSE" and the ISV name),
-// the product name, whole. Words are parted by runs of blanks and TABs. A line with no
-// third word has no key: `*length` is 0.
-const char* module_key(const char* line, size_t line_length, size_t* length) {
-  const char* end = line + line_length;
-  const char* word = line;
-  for (int words_before = 2; words_before > 0 && word < end; words_before--) {
-    while (word < end && !is_blank(*word)) word++;
-    while (word < end && is_blank(*word)) word++;
-  }
-  const char* word_end = word;
-  while (word_end < end && !is_blank(*word_end)) word_end++;
-  *length = word_end - word;
-  return word;
-}
-
 bool take_module_key(Reading& r, const char* line, size_t line_length) {
   const RunSettings& s = r.settings;
   if (!s.list_modules_to_file && !s.list_modules) return true;
@@ -75,11 +55,14 @@ bool take_module_key(Reading& r, const char* line, size_t line_length) {
   const char* key = module_key(line, line_length, &length);
   // No line comes near 2 GiB; the bound only keeps the length an int for printf.
   int shown = static_cast<int>(std::min<size_t>(length, INT_MAX));
+  // The keys of a list file are taken from the entries once the licence is written; here
+  // they are only counted.
   if (s.list_modules_to_file && length > 0) {
     if (s.debug) {
       show_trace("appending [%.*s] to array (count=%i)\n", shown, key, licence->module_count);
     }
-    return add_module_key(licence, key, length);
+    licence->module_count++;
+    return true;
   }
   // A line without a key prints an empty line, so that each LICENSE line has its own.
   if (s.list_modules) printf("%.*s\n", shown, key);

@@ -99,6 +99,7 @@ ExitStatus run_inputs(const RunSettings& s, const std::vector<std::string>& inpu
     InputFiles files;
     choose_files(s, inputs, input, &files);  // its paths were checked to fit
     if (s.debug) trace_settings(s, static_cast<int>(inputs.size()), files);
+    sections->more_inputs = input + 1 < input_count(s, inputs);
     ExitStatus status = run_input(s, files, licence, sections);
     if (status == kNotInOrder) {
       outcome = kNotInOrder;

@@ -175,9 +175,8 @@ TEST_F(SortingCli, ModuleListCountsEntriesAndSkipsLinesWithoutAKey) {
   EXPECT_EQ(old, read("mods.txt"));
 }
 
-// A key longer than the blocks that hold the keys takes a block of its own, and the
-// keys after it go on in a new one.
-TEST_F(SortingCli, AKeyLongerThanAKeyBlockIsKeptWhole) {
+// A key far longer than the writer's block is written whole, among the others.
+TEST_F(SortingCli, AVeryLongKeyIsKeptWhole) {
   std::string huge(100000, 'p');
   std::string input =
       crlf({"LICENSE abc b2 1.0", "LICENSE abc " + huge + " 1.0", "LICENSE abc a1"});
@@ -312,6 +311,10 @@ TEST_F(SortingCli, EqualEntriesAndKeysKeepTheirInputOrder) {
        {"LICENSE abc x", " 2", "LICENSE abc x", "LICENSE abc x", " 1", "LICENSE abc x"},
        {"LICENSE abc x", "LICENSE abc x", "LICENSE abc x", " 1", "LICENSE abc x", " 2"},
        "x\r\nx\r\nx\r\nx\r\n4 module(s)\n"},
+      {"keys alike whose entries sort the other way round",
+       {"LICENSE zed Wid01", "LICENSE abc wid01", "LICENSE mid WID01"},
+       {"LICENSE abc wid01", "LICENSE mid WID01", "LICENSE zed Wid01"},
+       "Wid01\r\nwid01\r\nWID01\r\n3 module(s)\n"},
   };
   for (const Case& c : cases) {
     RunResult result = run({"/Q", "/FILE:keys.txt"}, crlf(c.input));
