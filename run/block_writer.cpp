@@ -42,6 +42,12 @@ void BlockWriter::write_line(const char* text, size_t length) {
   write("\r\n", 2);
 }
 
+const char* BlockWriter::write_to_line_end_slowly(const char* text) {
+  size_t length = strcspn(text, "\n");
+  write(text, length);
+  return text + length;
+}
+
 bool BlockWriter::finish() {
   if (!failed_) flush_block();
   if (fflush(stream_) != 0 || ferror(stream_)) failed_ = true;

@@ -1,9 +1,14 @@
 // Buffered output in large blocks that remembers whether any write failed.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+
+#include "run/byte_scan.h"
 
 class BlockWriter {
  public:
@@ -15,11 +20,21 @@ class BlockWriter {
   // Writes `length` bytes of `text` and then CR LF.
   void write_line(const char* text, size_t length);
 
+  // Writes the text at `text` up to its first line feed or NUL byte, and gives where that
+  // byte lies; it is not written. The text is read a word at a time, so up to
+  // kReadPast bytes from that byte on must be readable (their values do not matter).
+  const char* write_to_line_end(const char* text);
+  static constexpr size_t kReadPast = 32;
+
+  // Writes CR LF.
+  void end_line();
+
   // Hands every byte to the stream and flushes it. True when all of them got there.
   bool finish();
 
  private:
   void flush_block();
+  const char* write_to_line_end_slowly(const char* text);
 
   FILE* stream_;
   size_t block_size_;
@@ -27,3 +42,43 @@ class BlockWriter {
   size_t used_ = 0;
   bool failed_ = false;
 };
+
+// Defined here, as it runs for every line written: copying kScanStep bytes at a time while
+// looking for the line's end among them costs less than finding the end first and
+// copying then, and a call would cost as much again.
+inline const char* BlockWriter::write_to_line_end(const char* text) {
+  static_assert(kReadPast >= kScanStep);
+  // A block too small for a step and a line end (or none, or a failed stream) takes the
+  // plain way.
+  if (!block_ || failed_ || block_size_ < 2 * kScanStep) return write_to_line_end_slowly(text);
+  char* block = block_.get();
+  char* at = block + used_;
+  char* last_step = block + block_size_ - kScanStep;
+  for (;;) {
+    if (at > last_step) {
+      used_ = at - block;
+      flush_block();
+      at = block;
+    }
+    // The whole step goes into the block; only the bytes before the line's end count.
+    memcpy(at, text, kScanStep);
+    uint32_t ends = either_byte(text, '\n', '\0');
+    if (ends != 0) {
+      size_t before_end = std::countr_zero(ends);
+      used_ = at + before_end - block;
+      return text + before_end;
+    }
+    at += kScanStep;
+    text += kScanStep;
+  }
+}
+
+inline void BlockWriter::end_line() {
+  if (block_ && !failed_ && block_size_ - used_ >= 2) {
+    block_[used_] = '\r';
+    block_[used_ + 1] = '\n';
+    used_ += 2;
+    return;
+  }
+  write("\r\n", 2);
+}

@@ -1,36 +1,44 @@
 #include "run/licence_writer.h"
 
-#include <cstring>
+#include "run/whole_input.h"
+
+// The writers read the text that the reading stage left in the input's buffer a word at a
+// time, past the end of its last line.
+static_assert(kSpareBytes >= BlockWriter::kReadPast);
 
 namespace {
 
-// The byte order mark that the input began with, then the header lines.
+// The byte order mark that the input began with, then the header lines. (What follows
+// the header in the text, entries or the buffer's spare bytes, may be read past it.)
 void write_header(BlockWriter* out, const LicenceFile& licence) {
   if (licence.byte_order_mark) out->write("\xEF\xBB\xBF", 3);
   const char* end = licence.header + licence.header_length;
-  for (const char* line = licence.header; line != end;) {
-    const char* line_end = static_cast<const char*>(memchr(line, '\n', end - line));
-    out->write_line(line, line_end - line);
-    line = line_end + 1;
+  for (const char* line = licence.header; line != end; line++) {
+    line = out->write_to_line_end(line);
+    out->end_line();
   }
 }
 
-// Every line of an entry ends in CR LF, its last line included.
+// Every line of an entry ends in CR LF, its last line included. Text after the last line
+// feed (an entry always ends in one) is written as it stands.
 void write_entry_lines(BlockWriter* out, const char* entry) {
-  for (const char* end; (end = strchr(entry, '\n')) != nullptr; entry = end + 1) {
-    out->write_line(entry, end - entry);
+  for (;;) {
+    entry = out->write_to_line_end(entry);
+    if (*entry == '\0') return;
+    out->end_line();
+    entry++;
   }
-  // Text after the last line feed (an entry always ends in one) is written as it stands.
-  if (*entry) out->write(entry, strlen(entry));
 }
 
 // An entry as one line: each of its lines followed by a TAB, then CR LF.
 void write_entry_as_one_line(BlockWriter* out, const char* entry) {
-  for (const char* end; (end = strchr(entry, '\n')) != nullptr; entry = end + 1) {
-    out->write(entry, end - entry);
+  for (;;) {
+    entry = out->write_to_line_end(entry);
+    if (*entry == '\0') break;
     out->write("\t", 1);
+    entry++;
   }
-  out->write_line(entry, strlen(entry));
+  out->end_line();
 }
 
 // After sorting, consecutive entries lie scattered over the heap, and each would wait

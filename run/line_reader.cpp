@@ -1,29 +1,30 @@
 #include "run/line_reader.h"
 
-#include <cstring>
+#include <bit>
+
+#include "run/byte_scan.h"
 
 namespace {
 
-// The first line feed in [from, end), or `end`.
-const char* find_line_feed(const char* from, const char* end) {
-  if (from == end) return end;
-  const void* found = memchr(from, '\n', end - from);
-  return found ? static_cast<const char*>(found) : end;
+// The first carriage return or line feed in [from, end), or `end`: one pass for both, so
+// each byte is looked at once, however the lines end. The last bytes are looked at one by
+// one, as nothing past `end` may be read.
+const char* find_line_end(const char* from, const char* end) {
+  for (; end - from >= static_cast<ptrdiff_t>(kScanStep); from += kScanStep) {
+    uint32_t found = either_byte(from, '\r', '\n');
+    if (found != 0) return from + std::countr_zero(found);
+  }
+  while (from != end && *from != '\r' && *from != '\n') from++;
+  return from;
 }
 
 }  // namespace
 
-LineReader::LineReader(const char* text, size_t length)
-    : begin_(text), end_(text + length), next_line_feed_(find_line_feed(text, end_)) {}
+LineReader::LineReader(const char* text, size_t length) : begin_(text), end_(text + length) {}
 
 bool LineReader::next(const char** line, size_t* length) {
   if (begin_ == end_) return false;
-  if (next_line_feed_ < begin_) next_line_feed_ = find_line_feed(begin_, end_);
-  // A carriage return behind the first line feed ends a later line, so it is sought no
-  // further than that.
-  const char* carriage_return =
-      static_cast<const char*>(memchr(begin_, '\r', next_line_feed_ - begin_));
-  const char* line_end = carriage_return ? carriage_return : next_line_feed_;
+  const char* line_end = find_line_end(begin_, end_);
   *line = begin_;
   *length = line_end - begin_;
   begin_ = line_end;
@@ -37,5 +38,4 @@ bool LineReader::next(const char** line, size_t* length) {
 void LineReader::moved(ptrdiff_t distance) {
   begin_ += distance;
   end_ += distance;
-  next_line_feed_ += distance;
 }

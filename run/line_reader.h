@@ -31,7 +31,4 @@ class LineReader {
  private:
   const char* begin_;  // the bytes not yet handed out are [begin_, end_)
   const char* end_;
-  // The first line feed at or after begin_, or end_: each byte is sought once, however
-  // far the next line feed lies behind lines that end in a carriage return alone.
-  const char* next_line_feed_;
 };

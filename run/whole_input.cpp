@@ -35,7 +35,7 @@ size_t first_room(size_t length) {
 bool grow(WholeInput* input, size_t front, size_t needed) {
   size_t wanted = input->capacity;
   while (wanted < needed) wanted *= 2;
-  char* grown = static_cast<char*>(realloc(input->buffer, wanted));
+  char* grown = static_cast<char*>(realloc(input->buffer, wanted + kSpareBytes));
   if (grown == nullptr) return false;
   input->buffer = grown;
   input->text = grown + front;
@@ -95,7 +95,7 @@ InputResult read_whole_input(FILE* stream, WholeInput* input) {
   // short; every read ends short, so a byte always follows the text.
   *input = WholeInput{};
   input->capacity = front + (expected ? expected + 1 : kFirstRead);
-  input->buffer = static_cast<char*>(allocate_large_block(input->capacity));
+  input->buffer = static_cast<char*>(allocate_large_block(input->capacity + kSpareBytes));
   if (input->buffer == nullptr) return first_piece_result(stream);
   input->text = input->buffer + front;
   InputResult found = InputResult::kRead;
@@ -115,7 +115,7 @@ bool widen_room(WholeInput* input, const char* unread) {
   size_t rest = input->text + input->length - unread;
   size_t unread_offset = unread - input->buffer;
   size_t capacity = input->capacity + input->capacity / 16 + 4096;
-  char* grown = static_cast<char*>(realloc(input->buffer, capacity));
+  char* grown = static_cast<char*>(realloc(input->buffer, capacity + kSpareBytes));
   if (grown == nullptr) return false;
   input->buffer = grown;
   input->capacity = capacity;

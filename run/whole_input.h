@@ -5,9 +5,13 @@
 #include <cstddef>
 #include <cstdio>
 
+// The buffer is kSpareBytes longer than its capacity, so that whoever reads the text a
+// word at a time may read past its end (run/block_writer.h).
+constexpr size_t kSpareBytes = 32;
+
 struct WholeInput {
   char* buffer = nullptr;  // one heap block; the caller frees it
-  size_t capacity = 0;     // its size; at least one byte follows the text
+  size_t capacity = 0;     // its size but for the spare bytes; at least one byte follows the text
   char* text = nullptr;    // the input's bytes not yet taken, some room into the buffer
   size_t length = 0;
 };
