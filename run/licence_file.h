@@ -26,8 +26,8 @@ struct LicenceFile {
   int64_t first_unsorted_line = 0;
   int64_t unsorted_line_ahead = 0;
   int64_t last_entry_line = 0;
-  // Module keys, for a module list file: counted as the LICENSE lines are read, taken from
-  // those lines once the licence is written (take_module_keys), into the entries' room.
+  // Module keys, for a module list file: taken from the LICENSE lines once the licence is
+  // written (take_module_keys), into the entries' room.
   char** modules = nullptr;
   int module_count = 0;
   size_t module_capacity = 0;

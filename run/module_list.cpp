@@ -100,7 +100,6 @@ void let_go_of_list(ListSections* sections) {
 
 ExitStatus write_module_list(const RunSettings& s, const InputFiles& files, const InputFile& source,
                              LicenceFile* licence, ListSections* sections) {
-  take_module_keys(licence);
   sort_module_keys(licence);
   bool named = list_is_named(s);
   WrittenFile own;

@@ -29,8 +29,8 @@ ExitStatus reach_named_list(const RunSettings& settings, ListSections* sections)
 // Lets go of the named list's folder.
 void let_go_of_list(ListSections* sections);
 
-// Takes the module keys from the licence's entries (which it spends: the licence must be
-// written), sorts them and writes the list file whole: its heading, the sorted module
+// Sorts the module keys taken from the licence's entries (take_module_keys) and writes the
+// list file whole: its heading, the sorted module
 // keys and the count line, after `sections`, those of the inputs before this one, when
 // the list file was named; `sections` then takes this one too when more inputs follow. An input's
 // own list is reached in the folder of `source` (its held folder). The list takes the protection of

@@ -142,15 +142,13 @@ void print_file_completion(const RunSettings& s, const LicenceFile& licence) {
   }
 }
 
-bool writes_list(const RunSettings& s, const LicenceFile& licence) {
-  return s.list_modules_to_file && licence.module_count > 0;
-}
-
 // The list comes last, once the output is in place: a run that fails leaves the old
-// list as it was.
+// list as it was. Its keys come from the written entries; without any, no list is written.
 ExitStatus write_list_last(const RunSettings& s, const InputFiles& files, const InputFile& source,
                            LicenceFile* licence, ListSections* sections) {
-  if (!writes_list(s, *licence)) return kGoOn;
+  if (!s.list_modules_to_file) return kGoOn;
+  take_module_keys(licence);
+  if (licence->module_count == 0) return kGoOn;
   return write_module_list(s, files, source, licence, sections);
 }
 

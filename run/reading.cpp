@@ -31,6 +31,7 @@ struct Reading {
   char* entry = nullptr;   // the start of the open entry, null while none is open
   int64_t line = 0;        // the number of the line being read, counting from 1
   int64_t entry_line = 0;  // the line where the open entry starts
+  int keys_traced = 0;     // the list file's keys that the debug trace has named
 };
 
 const char* input_name(const RunSettings& s, const InputFiles& files) {
@@ -47,26 +48,22 @@ bool is_licence_line(const char* line, size_t length) {
   return length >= 8 && equal_nocase(line, "LICENSE ", 8);
 }
 
-bool take_module_key(Reading& r, const char* line, size_t line_length) {
+// Prints the module key of a LICENSE line for /LIST, and traces it for a list file: the
+// keys of a list file are taken from the entries once the licence is written.
+void take_module_key(Reading& r, const char* line, size_t line_length) {
   const RunSettings& s = r.settings;
-  if (!s.list_modules_to_file && !s.list_modules) return true;
-  LicenceFile* licence = r.licence;
+  bool traced = s.list_modules_to_file && s.debug;
+  if (!s.list_modules && !traced) return;
   size_t length = 0;
   const char* key = module_key(line, line_length, &length);
   // No line comes near 2 GiB; the bound only keeps the length an int for printf.
   int shown = static_cast<int>(std::min<size_t>(length, INT_MAX));
-  // The keys of a list file are taken from the entries once the licence is written; here
-  // they are only counted.
   if (s.list_modules_to_file && length > 0) {
-    if (s.debug) {
-      show_trace("appending [%.*s] to array (count=%i)\n", shown, key, licence->module_count);
-    }
-    licence->module_count++;
-    return true;
+    if (traced) show_trace("appending [%.*s] to array (count=%i)\n", shown, key, r.keys_traced++);
+    return;
   }
   // A line without a key prints an empty line, so that each LICENSE line has its own.
   if (s.list_modules) printf("%.*s\n", shown, key);
-  return true;
 }
 
 // Ends the open entry, if any, with its terminator and adds it to the entries.
@@ -84,7 +81,8 @@ bool close_entry(Reading& r) {
 // lies before it, with room for a terminator first.
 bool take_line(Reading& r, const char* line, size_t length) {
   if (is_licence_line(line, length)) {
-    if (!take_module_key(r, line, length) || !close_entry(r)) return false;
+    take_module_key(r, line, length);
+    if (!close_entry(r)) return false;
     r.licence->licence_count++;
     r.entry = r.write;
     r.entry_line = r.line;
