@@ -83,6 +83,17 @@ TEST_F(Habits, StreamModeKeepsTheDebugTraceOnStandardOutput) {
   EXPECT_EQ("", result.errors);
 }
 
+// The trace names each key of a list file as its LICENSE line is read, counting from 0.
+TEST_F(Habits, TheDebugTraceNamesEachKeyOfAListFile) {
+  RunResult result = run({"/Q", "/DEBUG", "/FILE:keys.txt"}, kLicence);
+  EXPECT_EQ(0, result.exit_code);
+  std::string first = eol("appending [wid02] to array (count=0)\n");
+  std::string second = eol("appending [wid01] to array (count=1)\n");
+  EXPECT_NE(std::string::npos, result.output.find(first + second)) << result.output;
+  EXPECT_EQ("Sorted module list for input stream:\r\nwid01\r\nwid02\r\n2 module(s)\n",
+            read("keys.txt"));
+}
+
 TEST_F(Habits, FileModesKeepEveryMessageOnStandardOutput) {
   write("site.lic", kLicence);
   RunResult done = run({"site.lic"});
