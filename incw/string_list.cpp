@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #include "incw/ascii_case.h"
 
@@ -385,6 +387,64 @@ void sort_bucket(SortKey* begin, SortKey* end, SortKey* spare, ByteCounts& count
   sort_few(begin, end, offset, order);
 }
 
+// Sorts each bucket of [begin, end), which hold keys that agree in their first `byte`
+// bytes and were spread by byte `byte`, as sort_bucket does; `spare` lines up with `begin`.
+void sort_buckets(SortKey* begin, SortKey* end, SortKey* spare, ByteCounts& counts, size_t offset,
+                  size_t byte, const SortOrder& order) {
+  for (SortKey* run = begin; run != end;) {
+    SortKey* next = run_end(run, end, byte);
+    if (next - run > 1 && key_byte(run->key, byte) != order.flip()) {  // not equal strings
+      sort_bucket(run, next, spare + (run - begin), counts, offset, byte + 1, order);
+    }
+    run = next;
+  }
+}
+
+// From this many keys on, a second thread takes a share of the sort: starting it costs
+// less than a tenth of what it takes over.
+const ptrdiff_t kSmallestSharedSort = 1 << 16;
+
+// The bucket boundary of the `count` keys that spread_by_byte has just spread with
+// `counts` (each count is now where its bucket ends) nearest their middle.
+size_t boundary_near_middle(size_t count, const ByteCounts& counts) {
+  size_t middle = count / 2;
+  size_t nearest = count;
+  for (size_t bucket_end : counts.counts) {
+    size_t distance = bucket_end > middle ? bucket_end - middle : middle - bucket_end;
+    size_t best = nearest > middle ? nearest - middle : middle - nearest;
+    if (distance < best) nearest = bucket_end;
+  }
+  return nearest;
+}
+
+// Sorts [begin, end) as sort_bucket does, on two processors when there are enough keys:
+// the first byte in which the keys differ parts them into buckets that sort on their own,
+// and a second thread sorts those after the boundary nearest the middle, each thread with
+// counts of its own. Where no thread can be started one does it all.
+void sort_shared(SortKey* begin, SortKey* end, SortKey* spare, ByteCounts* counts, size_t offset,
+                 const SortOrder& order) {
+  uint64_t differences = 0;
+  if (end - begin >= kSmallestSharedSort && std::thread::hardware_concurrency() > 1)
+    differences = count_byte(begin, end, 0, counts[0]);
+  if (differences == 0) {
+    sort_bucket(begin, end, spare, counts[0], offset, 0, order);
+    return;
+  }
+  size_t byte = __builtin_clzll(differences) / 8;
+  if (byte != 0) count_byte(begin, end, byte, counts[0]);
+  spread_by_byte(begin, end, spare, byte, counts[0]);
+  SortKey* split = begin + boundary_near_middle(end - begin, counts[0]);
+  SortKey* split_spare = spare + (split - begin);
+  try {
+    std::thread second(
+        [=] { sort_buckets(split, end, split_spare, counts[1], offset, byte, order); });
+    sort_buckets(begin, split, spare, counts[0], offset, byte, order);
+    second.join();
+  } catch (const std::system_error&) {
+    sort_buckets(begin, end, spare, counts[0], offset, byte, order);
+  }
+}
+
 void sort_strings(char** strings, int count, SortOrder order) {
   auto* keys = static_cast<SortKey*>(sort_list_memory(count * sizeof(SortKey)));
   if (keys == nullptr) {
@@ -398,10 +458,10 @@ void sort_strings(char** strings, int count, SortOrder order) {
   }
   size_t offset = make_first_keys(keys, strings, count, order);
   auto* spare =
-      static_cast<SortKey*>(sort_list_memory(count * sizeof(SortKey) + sizeof(ByteCounts)));
+      static_cast<SortKey*>(sort_list_memory(count * sizeof(SortKey) + 2 * sizeof(ByteCounts)));
   if (spare != nullptr) {
     auto* counts = reinterpret_cast<ByteCounts*>(spare + count);
-    sort_bucket(keys, keys + count, spare, *counts, offset, 0, order);
+    sort_shared(keys, keys + count, spare, counts, offset, order);
   } else {
     // Without scratch memory the keys are merge sorted, which makes do with less.
     std::stable_sort(keys, keys + count, [offset, order](const SortKey& a, const SortKey& b) {

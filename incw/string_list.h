@@ -28,7 +28,8 @@ void free_list(char*** list, int count);
 // Stable: strings that compare equal (with `nocase`, strings that differ only in letter
 // case) keep their order, so sorting a sorted list changes nothing. No slot may be NULL.
 // Uses 32 bytes a slot of temporary memory from sort_list_memory (two blocks of 16, the
-// second with 2 KiB more);
+// second with 4 KiB more), and a second thread for long lists where there are two
+// processors;
 // with only the first, a little more from the heap; without either, compares whole
 // strings as the comparators below do, to the same order, only slower.
 void sort_list(char*** list, int count, int order, int nocase);

@@ -380,6 +380,17 @@ std::vector<ShapeCase> shape_cases() {
   const char* line_ends[] = {"a\tb\n", "a\nb\n", "A\n", "a\t\n", "a\n\n", "a \n", "a\x01\n"};
   for (int i = 0; i < 140; ++i) lines.push_back(line_ends[(i * 5) % 7]);
   cases.push_back({"140 TABs against line ends", lines});
+  // Long enough that two threads share the sort, parted where the starts differ.
+  Strings buckets;
+  const char* starts[] = {"LICENSE acme ", "LICENSE Acme ", "LICENSE beta ", "license zeta "};
+  for (int i = 0; i < 4; ++i) {
+    for (const std::string& s : alike_strings(starts[i], 17500, 12, 8 + i)) buckets.push_back(s);
+  }
+  std::shuffle(buckets.begin(), buckets.end(), std::mt19937(12));
+  cases.push_back({"70000 in four buckets", buckets});
+  Strings lopsided = alike_strings("LICENSE acme ", 69990, 12, 13);
+  for (int i = 0; i < 10; ++i) lopsided.insert(lopsided.begin() + i * 7000, "LICENSE b");
+  cases.push_back({"70000 nearly all in one bucket", lopsided});
   return cases;
 }
 
