@@ -8,19 +8,54 @@
 BlockWriter::BlockWriter(FILE* stream)
     : stream_(stream),
       block_size_(run_block_size()),
-      block_(new (std::nothrow) char[block_size_]) {}
+      block_(new (std::nothrow) char[block_size_]),
+      writing_(stream) {}
+
+namespace {
+
+// Handing a block to the writing thread costs a wake-up of each thread: worth it for long
+// texts only, so the first blocks (8 MiB of the usual size) are written here.
+constexpr int kBlocksBeforeThread = 128;
+
+}  // namespace
 
 void BlockWriter::flush_block() {
-  if (used_ > 0 && fwrite(block_.get(), 1, used_, stream_) != used_) failed_ = true;
+  if (used_ == 0) return;
+  if (blocks_written_here_ < kBlocksBeforeThread) {
+    blocks_written_here_++;
+    write_block_here();
+    return;
+  }
+  if (!spare_) spare_.reset(new (std::nothrow) char[block_size_]);
+  // The full block goes to the writing thread and the spare one, written by now, fills.
+  // Without a spare block or a thread this one writes it.
+  if (spare_ && writing_.hand_over(block_.get(), used_)) {
+    block_.swap(spare_);
+    if (writing_.has_failed()) failed_ = true;
+    used_ = 0;
+    return;
+  }
+  write_block_here();
+}
+
+// The last block, and every block where no thread could take them: nothing more fills
+// while it is written, so no thread is started for it, and small output never starts one.
+void BlockWriter::write_block_here() {
+  wait_for_writing();
+  if (used_ > 0 && !failed_ && fwrite(block_.get(), 1, used_, stream_) != used_) failed_ = true;
   used_ = 0;
+}
+
+void BlockWriter::wait_for_writing() {
+  if (!writing_.wait()) failed_ = true;
 }
 
 void BlockWriter::write(const char* data, size_t length) {
   if (failed_) return;
   // Without a block of our own (memory was short) the stream's buffer serves.
   if (!block_ || length >= block_size_) {
-    flush_block();
-    if (fwrite(data, 1, length, stream_) != length) failed_ = true;
+    write_block_here();
+    if (!failed_ && fwrite(data, 1, length, stream_) != length) failed_ = true;
     return;
   }
   if (used_ + length > block_size_) flush_block();
@@ -49,7 +84,7 @@ const char* BlockWriter::write_to_line_end_slowly(const char* text) {
 }
 
 bool BlockWriter::finish() {
-  if (!failed_) flush_block();
+  write_block_here();
   if (fflush(stream_) != 0 || ferror(stream_)) failed_ = true;
   return !failed_;
 }

@@ -1,4 +1,5 @@
-// Buffered output in large blocks that remembers whether any write failed.
+// Buffered output in large blocks that remembers whether any write failed. Once a block
+// is full, a thread of its own writes it while the next one fills.
 #pragma once
 
 #include <bit>
@@ -9,6 +10,7 @@
 #include <memory>
 
 #include "run/byte_scan.h"
+#include "run/writing_thread.h"
 
 class BlockWriter {
  public:
@@ -34,13 +36,19 @@ class BlockWriter {
 
  private:
   void flush_block();
+  void write_block_here();
+  // Takes the stream back from the writing thread, and its failures.
+  void wait_for_writing();
   const char* write_to_line_end_slowly(const char* text);
 
   FILE* stream_;
   size_t block_size_;
-  std::unique_ptr<char[]> block_;
+  std::unique_ptr<char[]> block_;  // the block being filled
+  std::unique_ptr<char[]> spare_;  // the block being written, made when the first is full
   size_t used_ = 0;
+  int blocks_written_here_ = 0;  // full blocks written by this thread, before the writing thread's
   bool failed_ = false;
+  WritingThread writing_;  // last, so that it stops before the blocks go
 };
 
 // Defined here, as it runs for every line written: copying kScanStep bytes at a time while
@@ -57,8 +65,10 @@ inline const char* BlockWriter::write_to_line_end(const char* text) {
   for (;;) {
     if (at > last_step) {
       used_ = at - block;
-      flush_block();
+      flush_block();  // which goes on in the other block
+      block = block_.get();
       at = block;
+      last_step = block + block_size_ - kScanStep;
     }
     // The whole step goes into the block; only the bytes before the line's end count.
     memcpy(at, text, kScanStep);

@@ -61,4 +61,20 @@ TEST(BlockWriter, WritesEveryLineWithCrLfWhateverItsLengthAndPlace) {
   }
 }
 
+// Full blocks go to a thread of their own while the next ones fill: across thousands of
+// them the text arrives whole and in order, and the line writes and plain writes between
+// them keep their places.
+TEST(BlockWriter, ATextOfManyBlocksArrivesWholeAndInOrder) {
+  std::mt19937 random(12);
+  std::string text;
+  while (text.size() < (2 << 20)) {
+    int length = random() % 200;
+    for (int j = 0; j < length; j++) text += static_cast<char>('!' + random() % 90);
+    text += '\n';
+  }
+  for (size_t block_size : {97, 4096, 65536}) {
+    EXPECT_TRUE(with_crlf(text) == write_lines(text, block_size)) << block_size;
+  }
+}
+
 }  // namespace

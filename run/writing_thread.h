@@ -1,0 +1,43 @@
+// Writing blocks to a stream on a thread of its own, one at a time and in the order they
+// are handed over, so that the run fills its next block while the system takes the last.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+class WritingThread {
+ public:
+  explicit WritingThread(FILE* stream) : stream_(stream) {}
+  // Waits for the block in hand to be written.
+  ~WritingThread();
+
+  WritingThread(const WritingThread&) = delete;
+  WritingThread& operator=(const WritingThread&) = delete;
+
+  // Waits for the block handed over before, then starts writing the `length` bytes at
+  // `data`, which must stay as they are until the next hand_over or wait. False, with
+  // nothing written, when no thread could be started: the caller then writes it itself.
+  bool hand_over(const char* data, size_t length);
+
+  // Waits until every block handed over is written, so that the stream is the caller's
+  // again. False when a write has failed.
+  bool wait();
+
+  // True once a write has failed: the blocks still to come need not be filled.
+  bool has_failed();
+
+ private:
+  void write_what_comes();
+
+  FILE* stream_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  const char* data_ = nullptr;  // the block in hand, null once it is written
+  size_t length_ = 0;
+  bool stopping_ = false;
+  bool failed_ = false;
+  std::thread thread_;
+};
