@@ -175,7 +175,9 @@ InputResult BackgroundReading::start(FILE* stream, WholeInput* input, bool in_ba
   more_ = read_piece(stream, input, front_, &found);
   if (found != InputResult::kRead) return fail(input, found);
   come_ = input->length;
-  if (!more_ || come_ + front_ == input->capacity) return InputResult::kRead;
+  // A first read too short to tell UTF-16 (pieces that small are a test's) leaves the
+  // rest to finish, which looks as read_whole_input does.
+  if (!more_ || come_ < 2 || come_ + front_ == input->capacity) return InputResult::kRead;
   ended_ = false;
   try {
     thread_ = std::thread(&BackgroundReading::read_in_background, this);
