@@ -16,6 +16,9 @@ namespace {
 // Handing a block to the writing thread costs a wake-up of each thread: worth it for long
 // texts only, so the first blocks (8 MiB of the usual size) are written here.
 constexpr int kBlocksBeforeThread = 128;
+// From then on the blocks are this many times larger (1 MiB of the usual size), so that
+// the wake-ups are few next to the bytes: they cost much on a virtual machine.
+constexpr size_t kThreadBlockGrowth = 16;
 
 }  // namespace
 
@@ -24,9 +27,9 @@ void BlockWriter::flush_block() {
   if (blocks_written_here_ < kBlocksBeforeThread) {
     blocks_written_here_++;
     write_block_here();
+    if (blocks_written_here_ == kBlocksBeforeThread) make_thread_blocks();
     return;
   }
-  if (!spare_) spare_.reset(new (std::nothrow) char[block_size_]);
   // The full block goes to the writing thread and the spare one, written by now, fills.
   // Without a spare block or a thread this one writes it.
   if (spare_ && writing_.hand_over(block_.get(), used_)) {
@@ -36,6 +39,20 @@ void BlockWriter::flush_block() {
     return;
   }
   write_block_here();
+}
+
+// Goes on in two larger blocks, one filling while the thread writes the other; where
+// there is no memory for them, in the one it has, written here.
+void BlockWriter::make_thread_blocks() {
+  size_t larger = block_size_ * kThreadBlockGrowth;
+  std::unique_ptr<char[]> block(new (std::nothrow) char[larger]);
+  spare_.reset(new (std::nothrow) char[larger]);
+  if (!block || !spare_) {
+    spare_.reset();
+    return;
+  }
+  block_ = std::move(block);
+  block_size_ = larger;
 }
 
 // The last block, and every block where no thread could take them: nothing more fills

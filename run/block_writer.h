@@ -37,6 +37,7 @@ class BlockWriter {
  private:
   void flush_block();
   void write_block_here();
+  void make_thread_blocks();
   // Takes the stream back from the writing thread, and its failures.
   void wait_for_writing();
   const char* write_to_line_end_slowly(const char* text);
@@ -44,7 +45,7 @@ class BlockWriter {
   FILE* stream_;
   size_t block_size_;
   std::unique_ptr<char[]> block_;  // the block being filled
-  std::unique_ptr<char[]> spare_;  // the block being written, made when the first is full
+  std::unique_ptr<char[]> spare_;  // the block being written, made when the thread starts
   size_t used_ = 0;
   int blocks_written_here_ = 0;  // full blocks written by this thread, before the writing thread's
   bool failed_ = false;
