@@ -58,3 +58,18 @@ void WritingThread::write_what_comes() {
     changed_.notify_all();
   }
 }
+
+bool WritingTurns::wait_for_turn(int chunk) {
+  std::unique_lock lock(mutex_);
+  turn_ended_.wait(lock, [&] { return next_chunk_ == chunk || failed_; });
+  return !failed_;
+}
+
+void WritingTurns::end_turn(bool written) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!written) failed_ = true;
+    next_chunk_++;
+  }
+  turn_ended_.notify_all();
+}

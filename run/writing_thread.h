@@ -2,6 +2,7 @@
 // are handed over, so that the run fills its next block while the system takes the last.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdio>
@@ -40,4 +41,26 @@ class WritingThread {
   bool stopping_ = false;
   bool failed_ = false;
   std::thread thread_;
+};
+
+// Turns at a stream for writers that gather the chunks of one text at once: chunk after
+// chunk in the order of their numbers, from 0, each chunk's bytes by one writer.
+class WritingTurns {
+ public:
+  // Waits until every chunk before `chunk` has been written. False once a write has
+  // failed: nothing more need be written.
+  bool wait_for_turn(int chunk);
+
+  // Ends the turn of the chunk being written, which got to the stream whole or not.
+  void end_turn(bool written);
+
+  // True once a write has failed: the chunks still to come need not be gathered.
+  bool has_failed() const { return failed_.load(std::memory_order_relaxed); }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable turn_ended_;
+  int next_chunk_ = 0;
+  // Set under the mutex, so that no waiter misses it; read without it between chunks.
+  std::atomic<bool> failed_ = false;
 };

@@ -165,6 +165,37 @@ class FaultInjection : public CliTest {
     }
     return names;
   }
+
+  // Stops a rewrite of `licence` once `written` bytes of its new text are in the temporary
+  // file, ends it with `signal_number`, and checks what is left, then a second run.
+  void end_mid_rewrite(const Licence& licence, long long written, int signal_number) {
+    SCOPED_TRACE(strsignal(signal_number));
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    write("site.lic", licence.text);
+    pid_t child = start_stopping({"/Q", "site.lic"}, {"VORNALE_FAULT_STOP_AFTER", written});
+    ASSERT_TRUE(wait_stopped(child));
+    EXPECT_EQ(licence.text, read("site.lic"));
+    EXPECT_EQ(licence.text, read("site.bak"));
+    std::vector<std::string> temporary = temporary_files();
+    ASSERT_EQ(1u, temporary.size());
+    EXPECT_EQ(licence.structured.substr(0, written), read(temporary[0]));
+    kill(child, signal_number);
+    kill(child, SIGCONT);
+    EXPECT_EQ(128 + signal_number, wait_ended(child));
+    EXPECT_EQ(licence.text, read("site.lic"));
+    EXPECT_EQ(licence.text, read("site.bak"));
+    if (signal_number != SIGKILL) {
+      EXPECT_TRUE(temporary_files().empty());
+    }
+
+    std::vector<std::string> left = temporary_files();
+    RunResult second = run({"/Q", "site.lic"});
+    EXPECT_EQ(0, second.exit_code) << second.output;
+    EXPECT_EQ(licence.structured, read("site.lic"));
+    EXPECT_EQ(licence.text, read("site.bak"));
+    EXPECT_EQ(left, temporary_files());
+  }
 };
 
 // Where a write fails part way: the rewritten file, the .txt file or standard output.
@@ -202,6 +233,13 @@ const WriteCase kWriteCases[] = {
     {"stream, size limit at the flush", Output::kStream, Seam::kFileSizeLimit, 100, 300},
     {"stream, size limit mid-block", Output::kStream, Seam::kFileSizeLimit, 3 * kMegabyte / 2,
      3 * kMegabyte},
+    // Long enough for the text to be gathered on two threads that write by turns.
+    {"rewrite, disk full while two threads gather", Output::kRewrite, Seam::kDiskFull,
+     20 * kMegabyte + 333, 24 * kMegabyte},
+    {"text, size limit while two threads gather", Output::kText, Seam::kFileSizeLimit,
+     20 * kMegabyte + 333, 24 * kMegabyte},
+    {"stream, size limit while two threads gather", Output::kStream, Seam::kFileSizeLimit,
+     20 * kMegabyte + 333, 24 * kMegabyte},
 };
 
 // After the failure the target still holds all of its old text, the backup just made
@@ -350,37 +388,23 @@ TEST_F(FaultInjection, WhereverMemoryRunsOutNoLicenceIsLost) {
 // Killed or told to end while the new text is half written: the input still holds its
 // old text and the backup its copy. Every signal that ends the program and can be caught
 // removes the temporary file; one left by SIGKILL stays out of the next run's way.
+// A text long enough to be gathered on two threads is ended there too.
 TEST_F(FaultInjection, EndedInTheMiddleOfARewriteTheInputStaysWhole) {
-  Licence licence = licence_of_size(6 * kMegabyte);
-  const long long written = 5 * kMegabyte / 2;
-  for (int signal_number : {SIGKILL, SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE,
-                            SIGXCPU, SIGVTALRM, SIGPROF}) {
-    SCOPED_TRACE(strsignal(signal_number));
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    write("site.lic", licence.text);
-    pid_t child = start_stopping({"/Q", "site.lic"}, {"VORNALE_FAULT_STOP_AFTER", written});
-    ASSERT_TRUE(wait_stopped(child));
-    EXPECT_EQ(licence.text, read("site.lic"));
-    EXPECT_EQ(licence.text, read("site.bak"));
-    std::vector<std::string> temporary = temporary_files();
-    ASSERT_EQ(1u, temporary.size());
-    EXPECT_EQ(licence.structured.substr(0, written), read(temporary[0]));
-    kill(child, signal_number);
-    kill(child, SIGCONT);
-    EXPECT_EQ(128 + signal_number, wait_ended(child));
-    EXPECT_EQ(licence.text, read("site.lic"));
-    EXPECT_EQ(licence.text, read("site.bak"));
-    if (signal_number != SIGKILL) {
-      EXPECT_TRUE(temporary_files().empty());
+  struct Case {
+    long long input_size;
+    long long written;
+    std::vector<int> signals;
+  };
+  const Case cases[] = {{6 * kMegabyte,
+                         5 * kMegabyte / 2,
+                         {SIGKILL, SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE,
+                          SIGXCPU, SIGVTALRM, SIGPROF}},
+                        {24 * kMegabyte, 20 * kMegabyte, {SIGKILL, SIGTERM}}};
+  for (const Case& c : cases) {
+    Licence licence = licence_of_size(c.input_size);
+    for (int signal_number : c.signals) {
+      end_mid_rewrite(licence, c.written, signal_number);
     }
-
-    std::vector<std::string> left = temporary_files();
-    RunResult second = run({"/Q", "site.lic"});
-    EXPECT_EQ(0, second.exit_code) << second.output;
-    EXPECT_EQ(licence.structured, read("site.lic"));
-    EXPECT_EQ(licence.text, read("site.bak"));
-    EXPECT_EQ(left, temporary_files());
   }
 }
 
