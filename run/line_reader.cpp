@@ -24,7 +24,18 @@ LineReader::LineReader(const char* text, size_t length) : begin_(text), end_(tex
 
 bool LineReader::next(const char** line, size_t* length) {
   if (begin_ == end_) return false;
+  take(find_line_end(begin_, end_), line, length);
+  return true;
+}
+
+bool LineReader::next_whole(const char** line, size_t* length) {
   const char* line_end = find_line_end(begin_, end_);
+  if (line_end == end_ || (*line_end == '\r' && line_end + 1 == end_)) return false;
+  take(line_end, line, length);
+  return true;
+}
+
+void LineReader::take(const char* line_end, const char** line, size_t* length) {
   *line = begin_;
   *length = line_end - begin_;
   begin_ = line_end;
@@ -32,7 +43,6 @@ bool LineReader::next(const char** line, size_t* length) {
     if (*begin_ == '\r' && begin_ + 1 < end_ && begin_[1] == '\n') ++begin_;
     ++begin_;
   }
-  return true;
 }
 
 void LineReader::moved(ptrdiff_t distance) {

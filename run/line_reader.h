@@ -22,13 +22,25 @@ class LineReader {
   // text has no bytes left.
   bool next(const char** line, size_t* length);
 
-  // Where the next line starts.
+  // As next, but only a line whose end is known while the text is still coming: false,
+  // with nothing taken, for a line that runs to the text's end or ends at its last byte
+  // in a carriage return (a line feed may follow it).
+  bool next_whole(const char** line, size_t* length);
+
+  // The text has grown: it now ends at `end`, further on than before.
+  void extend_to(const char* end) { end_ = end; }
+
+  // Where the next line starts, and where the text ends.
   const char* position() const { return begin_; }
+  const char* end() const { return end_; }
 
   // The text from position() on now lies `distance` bytes further on.
   void moved(ptrdiff_t distance);
 
  private:
+  // Hands out the line from begin_ to `line_end` and steps past its line end.
+  void take(const char* line_end, const char** line, size_t* length);
+
   const char* begin_;  // the bytes not yet handed out are [begin_, end_)
   const char* end_;
 };

@@ -27,11 +27,14 @@ struct Reading {
   const InputFiles& files;
   LicenceFile* licence;
   WholeInput input;
-  char* write = nullptr;   // where the next byte of text goes
-  char* entry = nullptr;   // the start of the open entry, null while none is open
-  int64_t line = 0;        // the number of the line being read, counting from 1
-  int64_t entry_line = 0;  // the line where the open entry starts
-  int keys_traced = 0;     // the list file's keys that the debug trace has named
+  BackgroundReading reading;  // brings the input in while it is grouped
+  bool all_come = false;      // the input's text has all come: `input.length` is its length
+  InputResult result = InputResult::kRead;  // how the reading ended, when it failed
+  char* write = nullptr;                    // where the next byte of text goes
+  char* entry = nullptr;                    // the start of the open entry, null while none is open
+  int64_t line = 0;                         // the number of the line being read, counting from 1
+  int64_t entry_line = 0;                   // the line where the open entry starts
+  int keys_traced = 0;                      // the list file's keys that the debug trace has named
 };
 
 const char* input_name(const RunSettings& s, const InputFiles& files) {
@@ -104,37 +107,83 @@ char* moved(char* pointer, ptrdiff_t by) {
   return pointer ? reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(pointer) + by) : nullptr;
 }
 
-// Makes sure that writing the line at `*line` of `length` bytes, with a terminator before
-// it and a line feed after it, stays before `*line` and before the unread text; when it
-// would not, widens the room before the unread text. `lines` and `*line` follow the text.
+// Where the text the grouping has moved by `by` bytes: the lines, the licence's lists and
+// the place being written.
+void follow_text(Reading& r, LineReader& lines, ptrdiff_t by) {
+  if (by == 0) return;
+  lines.moved(by);
+  r.write = moved(r.write, by);
+  r.entry = moved(r.entry, by);
+  move_text(r.licence, r.input.buffer, by);
+}
+
+// Waits for the rest of the input, which may make the buffer move (`*line`, when given,
+// follows it); the lines then run to the text's end. False when the reading failed.
+bool finish_reading(Reading& r, LineReader& lines, const char** line) {
+  char* old_buffer = r.input.buffer;
+  r.result = r.reading.finish();
+  if (r.result != InputResult::kRead) return false;
+  ptrdiff_t by = distance(old_buffer, r.input.buffer);
+  follow_text(r, lines, by);
+  if (line != nullptr) *line = moved(const_cast<char*>(*line), by);
+  r.all_come = true;
+  r.licence->input_size = r.reading.bytes_read();
+  lines.extend_to(r.input.text + r.input.length);
+  return true;
+}
+
+// Whether the line at `line` of `length` bytes can be written, with a terminator before it
+// and a line feed after it, before itself and before the unread text.
+bool room_to_write(const Reading& r, const LineReader& lines, const char* line, size_t length) {
+  // At the text's end the byte that follows it in the buffer is room too; while the
+  // text is still coming, that byte is the reading's.
+  bool at_end = r.all_come && lines.position() == r.input.text + r.input.length;
+  const char* limit = at_end ? lines.position() + 1 : lines.position();
+  return r.write < line && r.write + length + 2 <= limit;
+}
+
+// Makes sure that the line at `*line` can be written (room_to_write); when it cannot,
+// widens the room before the unread text, once the input has all come. `lines` and
+// `*line` follow the text.
 bool keep_writing_behind(Reading& r, LineReader& lines, const char** line, size_t length) {
-  const char* text_end = r.input.text + r.input.length;
-  // At the text's end the byte that follows it in the buffer is room too.
-  const char* limit = lines.position() == text_end ? text_end + 1 : lines.position();
-  if (r.write < *line && r.write + length + 2 <= limit) return true;
+  if (room_to_write(r, lines, *line, length)) return true;
+  if (!r.all_come) {
+    if (!finish_reading(r, lines, line)) return false;
+    if (room_to_write(r, lines, *line, length)) return true;
+  }
   char* old_buffer = r.input.buffer;
   const char* old_line = *line;
   if (!widen_room(&r.input, old_line)) return false;
   ptrdiff_t buffer_moved = distance(old_buffer, r.input.buffer);
-  lines.moved(distance(old_line, r.input.text));
+  lines.moved(distance(old_line, r.input.text) - buffer_moved);
   *line = r.input.text;
-  r.write = moved(r.write, buffer_moved);
-  r.entry = moved(r.entry, buffer_moved);
-  move_text(r.licence, r.input.buffer, buffer_moved);
+  follow_text(r, lines, buffer_moved);
   return true;
 }
 
-// Groups the whole input; false when memory ran out. Empty lines are dropped.
-bool group_lines(Reading& r) {
-  LineReader lines(r.input.text, r.input.length);
+// Groups the lines of the text that has come whole, or all of them once it has all come;
+// false when memory ran out or the reading failed. Empty lines are dropped.
+bool take_lines(Reading& r, LineReader& lines) {
   const char* line;
   size_t length;
-  while (lines.next(&line, &length)) {
+  while (r.all_come ? lines.next(&line, &length) : lines.next_whole(&line, &length)) {
     r.line++;
     if (length == 0) continue;
     if (!keep_writing_behind(r, lines, &line, length) || !take_line(r, line, length)) return false;
   }
-  return close_entry(r);
+  return true;
+}
+
+// Groups the whole input as it comes; false when memory ran out or the reading failed.
+bool group_lines(Reading& r) {
+  LineReader lines(r.input.text, 0);
+  bool ended = false;
+  while (!ended && !r.all_come) {
+    lines.extend_to(r.reading.wait_beyond(lines.end(), &ended));
+    if (!take_lines(r, lines)) return false;
+  }
+  if (!r.all_come && !finish_reading(r, lines, nullptr)) return false;
+  return take_lines(r, lines) && close_entry(r);
 }
 
 ExitStatus report_failure(const RunSettings& s, const InputFiles& files, InputResult result) {
@@ -177,18 +226,33 @@ void skip_byte_order_mark(WholeInput* input, LicenceFile* licence) {
   input->length -= 3;
 }
 
+// The list of keys and the debug trace are printed as the lines are grouped: nothing may
+// show of an input that turns out not to be text, so those wait for the whole input.
+bool may_group_while_reading(const RunSettings& s) {
+  return !s.list_modules && !s.debug;
+}
+
+// The grouping has failed: the result of the reading stands before running out of memory,
+// as it would if the input were read before being grouped. The licence is left empty.
+InputResult fail_grouping(Reading& r) {
+  if (r.result == InputResult::kRead && !r.all_come) r.result = r.reading.finish();
+  if (r.result == InputResult::kRead) r.result = InputResult::kOutOfMemory;
+  r.licence->text = r.input.buffer;
+  forget_licence(r.licence);
+  return r.result;
+}
+
 // Reads the whole input and groups it into `licence`, which takes over its buffer.
 InputResult read_and_group(const RunSettings& s, const InputFiles& files, FILE* stream,
                            LicenceFile* licence) {
   prepare_heap_for(stream);
-  Reading reading{s, files, licence, {}};
-  InputResult result = read_whole_input(stream, &reading.input);
+  Reading reading{s, files, licence, {}, {}};
+  InputResult result = reading.reading.start(stream, &reading.input, may_group_while_reading(s));
   if (result != InputResult::kRead) return result;
   licence->text = reading.input.buffer;
-  licence->input_size = reading.input.length;
   reading.write = reading.input.buffer;
   skip_byte_order_mark(&reading.input, licence);
-  return group_lines(reading) ? InputResult::kRead : InputResult::kOutOfMemory;
+  return group_lines(reading) ? InputResult::kRead : fail_grouping(reading);
 }
 
 }  // namespace

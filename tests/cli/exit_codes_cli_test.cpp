@@ -51,6 +51,25 @@ TEST_F(ExitCodes, InputHoldingANulByteIsNotTextAndGivesThree) {
   EXPECT_EQ(eol("Error: Input file standard input is not a text file\n"), result.errors);
 }
 
+// A NUL byte far into a large file, where the file is still being read while the lines
+// before it are grouped, ends the run as one at its start does: no key of those lines is
+// listed, nothing is written, and the file stays as it was.
+TEST_F(ExitCodes, ANulByteFarIntoALargeInputShowsNothingOfTheLinesBefore) {
+  std::string text = "HOST h\r\n";
+  while (text.size() < (12 << 20)) text += "LICENSE isv m" + std::to_string(text.size()) + "\r\n";
+  text[(9 << 20) + 5] = '\0';
+  write("big.lic", text);
+  const std::string message = eol("Error: Input file " + path("big.lic") + " is not a text file\n");
+  for (const char* mode : {"/LIST", "/CHECK", "/T", "/FILE"}) {
+    RunResult result = run({"/Q", mode, "big.lic"});
+    EXPECT_EQ(3, result.exit_code) << mode;
+    // A check tells its failures on standard error, the other modes on standard output.
+    EXPECT_EQ(message, result.output + result.errors) << mode;
+  }
+  EXPECT_TRUE(text == read("big.lic"));
+  EXPECT_EQ(std::vector<std::string>{"big.lic"}, files());
+}
+
 TEST_F(ExitCodes, AnOutputThatCannotBeCreatedGivesFour) {
   write("site.lic", kLicence);
   if (!lock(".")) GTEST_SKIP() << "this platform can't stop files being created in a folder";

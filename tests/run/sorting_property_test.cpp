@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "run/heap_hint.h"
+#include "run/whole_input.h"
 #include "tests/cli/cli_harness.h"
 #include "tests/run/in_process_run.h"
 #include "tests/run/licence_model.h"
@@ -80,6 +81,17 @@ class SortingProperties : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(result), {});
   }
 
+  // The exit code of a check of `text`, and all it printed.
+  std::string check_file(const std::string& text) {
+    std::string file = (folder_ / "check.lic").string();
+    std::ofstream(file, std::ios::binary) << text;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    int exit_code = run_in_process({"/Q", "/CHECK", file});
+    std::string errors = testing::internal::GetCapturedStderr();
+    return std::to_string(exit_code) + ": " + testing::internal::GetCapturedStdout() + errors;
+  }
+
   fs::path folder_;
 };
 
@@ -116,6 +128,39 @@ TEST_F(SortingProperties, HoldForManyShortEntries) {
     sort_entries(&expected);
     EXPECT_EQ(structured_text(expected), sort_file(input)) << "line end " << int(*end);
   }
+}
+
+// Grouped while a thread reads it, in pieces so small that lines, entries, a CR LF and a
+// byte order mark straddle their bounds, a file comes out as when it is read first.
+TEST_F(SortingProperties, HoldWhenTheTextIsGroupedAsItComesInPieces) {
+  for (size_t piece : {1, 3, 64}) {
+    for (unsigned seed = 1; seed <= 40; seed++) {
+      std::mt19937 random(seed);
+      std::string input = random_licence(random);
+      std::string sorted_whole = sort_file(input);
+      std::string check_whole = check_file(input);
+      set_input_reading(piece, 1);
+      std::string sorted_in_pieces = sort_file(input);
+      std::string check_in_pieces = check_file(input);
+      set_input_reading(1 << 20, 8 << 20);
+      ASSERT_EQ(sorted_whole, sorted_in_pieces) << "seed " << seed << ", pieces of " << piece;
+      ASSERT_EQ(check_whole, check_in_pieces) << "seed " << seed << ", pieces of " << piece;
+    }
+  }
+}
+
+// Short entries with a line feed alone outgrow the room before the text while it is still
+// coming: the grouping waits for the whole text before widening the room.
+TEST_F(SortingProperties, HoldForManyShortEntriesGroupedAsTheyCome) {
+  std::mt19937 random(5);
+  std::string input = "HOST h\n";
+  for (int i = 0; i < 100000; i++) input += "LICENSE " + std::to_string(random() % 1000) + "\n";
+  LicenceModel expected = group_lines(input);
+  sort_entries(&expected);
+  set_input_reading(4096, 1);
+  std::string sorted_in_pieces = sort_file(input);
+  set_input_reading(1 << 20, 8 << 20);
+  EXPECT_EQ(structured_text(expected), sorted_in_pieces);
 }
 
 // A licence file of 40,000 entries (6 MB) in random order, each of three lines: big
