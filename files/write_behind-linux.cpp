@@ -1,9 +1,98 @@
 #include <errno.h>
 #include <fcntl.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
 
 #include "files/write_behind.h"
+
+// Asking the system to start writing is not enough where the disk is a file of a virtual
+// machine's host: the host puts it on its own disk only when the file is flushed, and
+// for a long text that took as long again as the writing. So while a long text is
+// written, a thread flushes what has come so far, over and over; the final flush then
+// waits only for the last few MiB. The thread is stopped before the final flush, so no
+// thread but the writer's lives while the file is renamed.
+class DiskFlusher {
+ public:
+  explicit DiskFlusher(int descriptor) : descriptor_(descriptor) {}
+  ~DiskFlusher() { stop(); }
+
+  // Starts the thread; false when none could be started.
+  bool start() {
+    try {
+      thread_ = std::thread([this] { flush_while_asked(); });
+      return true;
+    } catch (const std::system_error&) {
+      return false;
+    }
+  }
+
+  // More text is written: it is flushed with the next flush, which starts now unless one
+  // is under way.
+  void ask() {
+    {
+      std::lock_guard lock(mutex_);
+      asked_ = true;
+    }
+    changed_.notify_one();
+  }
+
+  // Waits for the flush under way, if any, and ends the thread. True unless a flush failed.
+  bool stop() {
+    if (thread_.joinable()) {
+      {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+      }
+      changed_.notify_one();
+      thread_.join();
+    }
+    return !failed_;
+  }
+
+ private:
+  void flush_while_asked();
+
+  int descriptor_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool asked_ = false;
+  bool stopping_ = false;
+  bool failed_ = false;
+  std::thread thread_;
+};
+
+namespace {
+
+// The system turns down what it can't do (no ordinary file, a kernel without the call, a
+// sandbox that forbids it); then the final flush does it all, as it would without asking.
+bool declined(int error) {
+  return error == EINVAL || error == ESPIPE || error == ENOSYS || error == EPERM;
+}
+
+}  // namespace
+
+void DiskFlusher::flush_while_asked() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return asked_ || stopping_; });
+    // What is left when the writing ends is the final flush's.
+    if (stopping_) return;
+    asked_ = false;
+    lock.unlock();
+    // The system reports a failed write-back once: what this flush is told, the final one
+    // is not, so it counts here.
+    bool flushed = fdatasync(descriptor_) == 0 || declined(errno);
+    lock.lock();
+    if (!flushed) failed_ = true;
+  }
+}
 
 namespace {
 
@@ -14,21 +103,24 @@ namespace {
 // the disk holds the writer back when the disk is slow, as without the requests.
 constexpr size_t kPiece = 8 << 20;
 
-// The system turns down what it can't do (no ordinary file, a kernel without the call, a
-// sandbox that forbids it); then the final flush does it all, as it would without asking.
-bool declined(int error) {
-  return error == EINVAL || error == ESPIPE || error == ENOSYS || error == EPERM;
+// From this much text on, a thread flushes it while it is written: a shorter one is
+// flushed soon enough at the end.
+constexpr uint64_t kFlushedWhileWritten = 2 * kPiece;
+
+// Starts the flushing thread for a text that has grown long; without memory or a thread
+// the final flush does it all.
+void start_flusher(WriteBehind* behind) {
+  auto* flusher = new (std::nothrow) DiskFlusher(behind->descriptor);
+  if (flusher && !flusher->start()) {
+    delete flusher;
+    flusher = nullptr;
+  }
+  behind->flusher = flusher;
 }
 
-// Asks for the bytes written since the last request to go to the disk.
-void put_written_on_disk(WriteBehind* behind) {
-  // What the file's own buffer holds has not reached the system yet. A failure here stays
-  // in the file's error flag.
-  if (fflush(behind->file) != 0) return;
-  uint64_t from = behind->started;
-  behind->started = behind->written;
-  if (!behind->asking ||
-      sync_file_range(behind->descriptor, static_cast<off64_t>(from),
+// Asks the system to start writing the bytes from `from` on to the disk.
+void start_writing(WriteBehind* behind, uint64_t from) {
+  if (sync_file_range(behind->descriptor, static_cast<off64_t>(from),
                       static_cast<off64_t>(behind->written - from), SYNC_FILE_RANGE_WRITE) == 0) {
     return;
   }
@@ -38,6 +130,20 @@ void put_written_on_disk(WriteBehind* behind) {
   } else {
     behind->failed = true;
   }
+}
+
+// Asks for the bytes written since the last request to go to the disk, and a long text
+// to be flushed so far.
+void put_written_on_disk(WriteBehind* behind) {
+  // What the file's own buffer holds has not reached the system yet. A failure here stays
+  // in the file's error flag.
+  if (fflush(behind->file) != 0) return;
+  uint64_t from = behind->started;
+  behind->started = behind->written;
+  if (behind->asking) start_writing(behind, from);
+  if (!behind->asking) return;
+  if (!behind->flusher && behind->written >= kFlushedWhileWritten) start_flusher(behind);
+  if (behind->flusher) behind->flusher->ask();
 }
 
 // Returns how many bytes reached the file: fewer than `size` marks the stream as failed.
@@ -74,5 +180,10 @@ bool close_write_behind(FILE* stream, WriteBehind* behind) {
   if (stream == behind->file) return true;
   bool written = fflush(stream) == 0 && !ferror(stream);
   written = fclose(stream) == 0 && written;
+  if (behind->flusher) {
+    written = behind->flusher->stop() && written;
+    delete behind->flusher;
+    behind->flusher = nullptr;
+  }
   return written && !behind->failed;
 }
