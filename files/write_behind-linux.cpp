@@ -13,10 +13,10 @@
 #include "files/write_behind.h"
 
 // Asking the system to start writing is not enough where the disk is a file of a virtual
-// machine's host: the host puts it on its own disk only when the file is flushed, and
-// for a long text that took as long again as the writing. So while a long text is
-// written, a thread flushes what has come so far, over and over; the final flush then
-// waits only for the last few MiB. The thread is stopped before the final flush, so no
+// machine's host: the host puts it on its own disk only when the file is flushed, and for
+// a long text that took about as long as the writing itself. So while a long text is
+// written, a thread flushes what has come so far every few tens of MiB; the final flush
+// then waits only for the rest. The thread is stopped before the final flush, so no
 // thread but the writer's lives while the file is renamed.
 class DiskFlusher {
  public:
@@ -103,9 +103,11 @@ namespace {
 // the disk holds the writer back when the disk is slow, as without the requests.
 constexpr size_t kPiece = 8 << 20;
 
-// From this much text on, a thread flushes it while it is written: a shorter one is
-// flushed soon enough at the end.
-constexpr uint64_t kFlushedWhileWritten = 2 * kPiece;
+// Each time this much more text is written, the flushing thread is asked to flush what has
+// come: a flush stalls the writing a little, so not after every piece (flushing every
+// 32 MiB made a rewrite of 209 MB 0.8 x as long as without, every 8 MiB 0.85 x). A text
+// shorter than that is flushed soon enough at the end, and starts no thread.
+constexpr uint64_t kFlushedEach = 4 * kPiece;
 
 // Starts the flushing thread for a text that has grown long; without memory or a thread
 // the final flush does it all.
@@ -142,7 +144,9 @@ void put_written_on_disk(WriteBehind* behind) {
   behind->started = behind->written;
   if (behind->asking) start_writing(behind, from);
   if (!behind->asking) return;
-  if (!behind->flusher && behind->written >= kFlushedWhileWritten) start_flusher(behind);
+  if (behind->written - behind->flush_asked < kFlushedEach) return;
+  behind->flush_asked = behind->written;
+  if (!behind->flusher) start_flusher(behind);
   if (behind->flusher) behind->flusher->ask();
 }
 

@@ -17,6 +17,7 @@ struct WriteBehind {
   int descriptor = -1;             // the file's descriptor, where the system asks for one
   uint64_t written = 0;            // bytes handed to `file`
   uint64_t started = 0;            // bytes that the system was asked to put on the disk
+  uint64_t flush_asked = 0;        // bytes written when the flushing thread was last asked
   bool asking = true;              // false once the system turned the request down
   bool failed = false;             // the system reported that some of the text did not get there
   DiskFlusher* flusher = nullptr;  // null until the text is long enough to want one
