@@ -240,6 +240,9 @@ const WriteCase kWriteCases[] = {
      20 * kMegabyte + 333, 24 * kMegabyte},
     {"stream, size limit while two threads gather", Output::kStream, Seam::kFileSizeLimit,
      20 * kMegabyte + 333, 24 * kMegabyte},
+    // Long enough for a thread to flush the new file while it is written.
+    {"rewrite, disk full while a thread flushes", Output::kRewrite, Seam::kDiskFull,
+     36 * kMegabyte + 333, 40 * kMegabyte},
 };
 
 // After the failure the target still holds all of its old text, the backup just made
@@ -388,7 +391,8 @@ TEST_F(FaultInjection, WhereverMemoryRunsOutNoLicenceIsLost) {
 // Killed or told to end while the new text is half written: the input still holds its
 // old text and the backup its copy. Every signal that ends the program and can be caught
 // removes the temporary file; one left by SIGKILL stays out of the next run's way.
-// A text long enough to be gathered on two threads is ended there too.
+// Texts long enough to be gathered on two threads, and to be flushed by a thread while
+// they are written, are ended there too.
 TEST_F(FaultInjection, EndedInTheMiddleOfARewriteTheInputStaysWhole) {
   struct Case {
     long long input_size;
@@ -399,7 +403,8 @@ TEST_F(FaultInjection, EndedInTheMiddleOfARewriteTheInputStaysWhole) {
                          5 * kMegabyte / 2,
                          {SIGKILL, SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE,
                           SIGXCPU, SIGVTALRM, SIGPROF}},
-                        {24 * kMegabyte, 20 * kMegabyte, {SIGKILL, SIGTERM}}};
+                        {24 * kMegabyte, 20 * kMegabyte, {SIGKILL, SIGTERM}},
+                        {40 * kMegabyte, 36 * kMegabyte, {SIGTERM}}};
   for (const Case& c : cases) {
     Licence licence = licence_of_size(c.input_size);
     for (int signal_number : c.signals) {
