@@ -236,24 +236,51 @@ void make_keys(SortKey* begin, SortKey* end, size_t offset, const SortOrder& ord
   }
 }
 
+// From this many keys on, a second thread takes a share of the sort: starting it costs
+// less than a tenth of what it takes over.
+const ptrdiff_t kSmallestSharedSort = 1 << 16;
+
+// Makes the keys of strings [from, to) at `offset`, as long as they share their first
+// `offset` bytes with the first string, and returns how much of it they all share: a
+// string that breaks it may end inside it, so its key and those after it wait (they are 0).
+size_t make_keys_sharing(SortKey* keys, char* const* strings, int from, int to, size_t offset,
+                         const SortOrder& order) {
+  size_t shared = offset;
+  for (int i = from; i < to; ++i) {
+    if (to - i > kPrefetchDistance) __builtin_prefetch(strings[i + kPrefetchDistance]);
+    shared = shared_length(strings[i], strings[0], shared, order.bytes);
+    uint64_t key = shared == offset ? key_at(strings[i] + offset, order) : 0;
+    keys[i] = SortKey{key, strings[i]};
+  }
+  return shared;
+}
+
 // Makes the keys of all `count` strings past the start that they all share, and returns
 // that start's length. Licence entries share long starts ("LICENSE "), which the sort then
 // skips once instead of in every string. Each read of a string is a cache miss, so the
 // start that the first few strings share is taken for all while the keys are made, in one
-// read of each string in the list's order; only a later string that breaks it costs a
-// second read of them all.
+// read of each string in the list's order (a long list's second half by a second thread);
+// only a later string that breaks it costs a second read of them all.
 size_t make_first_keys(SortKey* keys, char* const* strings, int count, const SortOrder& order) {
   const int kFirstFew = 16;
   size_t offset = strlen(strings[0]);
   for (int i = 1; i < count && i < kFirstFew; ++i)
     offset = shared_length(strings[i], strings[0], offset, order.bytes);
   size_t shared = offset;
-  for (int i = 0; i < count; ++i) {
-    if (count - i > kPrefetchDistance) __builtin_prefetch(strings[i + kPrefetchDistance]);
-    shared = shared_length(strings[i], strings[0], shared, order.bytes);
-    // A string that breaks the start may end inside it: its key, and the rest, wait.
-    uint64_t key = shared == offset ? key_at(strings[i] + offset, order) : 0;
-    keys[i] = SortKey{key, strings[i]};
+  int half = count;
+  if (count >= kSmallestSharedSort && std::thread::hardware_concurrency() > 1) half = count / 2;
+  try {
+    size_t shared_after = offset;
+    std::thread second;
+    if (half < count) {
+      second = std::thread(
+          [&] { shared_after = make_keys_sharing(keys, strings, half, count, offset, order); });
+    }
+    shared = make_keys_sharing(keys, strings, 0, half, offset, order);
+    if (second.joinable()) second.join();
+    shared = std::min(shared, shared_after);
+  } catch (const std::system_error&) {
+    shared = make_keys_sharing(keys, strings, 0, count, offset, order);
   }
   if (shared < offset) make_keys(keys, keys + count, shared, order);
   return shared;
@@ -399,10 +426,6 @@ void sort_buckets(SortKey* begin, SortKey* end, SortKey* spare, ByteCounts& coun
     run = next;
   }
 }
-
-// From this many keys on, a second thread takes a share of the sort: starting it costs
-// less than a tenth of what it takes over.
-const ptrdiff_t kSmallestSharedSort = 1 << 16;
 
 // The bucket boundary of the `count` keys that spread_by_byte has just spread with
 // `counts` (each count is now where its bucket ends) nearest their middle.

@@ -391,6 +391,11 @@ std::vector<ShapeCase> shape_cases() {
   Strings lopsided = alike_strings("LICENSE acme ", 69990, 12, 13);
   for (int i = 0; i < 10; ++i) lopsided.insert(lopsided.begin() + i * 7000, "LICENSE b");
   cases.push_back({"70000 nearly all in one bucket", lopsided});
+  // The start that the first strings share, broken by one string far into the second half,
+  // which the second thread makes keys for, and ending inside it.
+  Strings broken_late = alike_strings("LICENSE acme ", 70000, 12, 14);
+  broken_late[60000] = "LICENSE";
+  cases.push_back({"70000 whose start one late string breaks", broken_late});
   return cases;
 }
 
