@@ -58,6 +58,7 @@ char* moved(char* pointer, ptrdiff_t distance) {
 void move_text(LicenceFile* licence, char* text, ptrdiff_t distance) {
   licence->text = text;
   if (licence->header) licence->header = moved(licence->header, distance);
+  if (licence->closing) licence->closing = moved(licence->closing, distance);
   for (int i = 0; i < licence->entry_count; i++) {
     licence->entries[i] = moved(licence->entries[i], distance);
   }
@@ -69,7 +70,27 @@ bool is_blank(char c) {
   return c == ' ' || c == '\t';
 }
 
+// The LICENSE line of the block at `block`: the first line that is not a comment.
+const char* licence_line_of(const char* block) {
+  while (is_comment_line(block, strcspn(block, "\n"))) block = strchr(block, '\n') + 1;
+  return block;
+}
+
 }  // namespace
+
+bool is_comment_line(const char* line, size_t length) {
+  size_t first = 0;
+  while (first < length && is_blank(line[first])) first++;
+  return first < length && line[first] == '#';
+}
+
+size_t comments_above(const LicenceFile& licence, const char* entry) {
+  // The entries' blocks follow the header, each ended by a NUL; comments hold none.
+  const char* first_block = licence.text + licence.header_length;
+  const char* start = entry;
+  while (start > first_block && start[-1] != '\0') start--;
+  return entry - start;
+}
 
 const char* module_key(const char* line, size_t line_length, size_t* length) {
   const char* end = line + line_length;
@@ -96,6 +117,7 @@ void take_module_keys(LicenceFile* licence) {
   char* free_room = entry;
   for (int i = 0; i < licence->entry_count; i++) {
     char* next = entry + strlen(entry) + 1;
+    entry = const_cast<char*>(licence_line_of(entry));
     const char* line_end = strchr(entry, '\n');
     size_t line_length = line_end ? line_end - entry : next - 1 - entry;
     size_t length = 0;

@@ -16,7 +16,10 @@ struct LicenceFile {
   int header_count = 0;
   // A LICENSE line and its continuation lines, each followed by a line feed; they sort
   // as if each were followed by a TAB. They lie in `text` right after the header, side by
-  // side in the order they were read, each ended by a NUL; this list points at them.
+  // side in the order they were read, each ended by a NUL; this list points at their
+  // LICENSE lines. The comment lines that describe an entry lie just before its LICENSE
+  // line, after the NUL of the entry before it (comments_above): they move with it and
+  // take no part in its order.
   char** entries = nullptr;
   int entry_count = 0;
   size_t entry_capacity = 0;
@@ -26,6 +29,13 @@ struct LicenceFile {
   int64_t first_unsorted_line = 0;
   int64_t unsorted_line_ahead = 0;
   int64_t last_entry_line = 0;
+  // The comment lines after the last entry, which close the file: `closing_length` bytes
+  // from `closing`, each line followed by a line feed.
+  char* closing = nullptr;
+  size_t closing_length = 0;
+  // The comment lines that go with the entries or close the file, for counting the lines
+  // written.
+  int64_t comment_count = 0;
   // Module keys, for a module list file: taken from the LICENSE lines once the licence is
   // written (take_module_keys), into the entries' room.
   char** modules = nullptr;
@@ -51,6 +61,14 @@ void add_header_line(LicenceFile* licence, char* line, size_t length);
 // input line `line` where it starts as the first unsorted one, when it is and none was,
 // with the line of the entry ahead of it.
 bool add_entry(LicenceFile* licence, char* entry, bool check_order, int64_t line);
+
+// Whether the line at `line` is a comment: its first byte other than blanks and TABs is
+// '#'.
+bool is_comment_line(const char* line, size_t length);
+
+// The comment lines above the entry at `entry`, which runs from there to where it starts:
+// as many bytes as the result gives, up to `entry`; none for most entries.
+size_t comments_above(const LicenceFile& licence, const char* entry);
 
 // Follows `text` to where it has moved, `distance` bytes from where it was, with the
 // header and the entries in it.

@@ -13,15 +13,27 @@ static_assert(kSpareBytes >= BlockWriter::kReadPast);
 
 namespace {
 
-// The byte order mark that the input began with, then the header lines. (What follows
-// the header in the text, entries or the buffer's spare bytes, may be read past it.)
-void write_header(BlockWriter* out, const LicenceFile& licence) {
-  if (licence.byte_order_mark) out->write("\xEF\xBB\xBF", 3);
-  const char* end = licence.header + licence.header_length;
-  for (const char* line = licence.header; line != end; line++) {
+// The `length` bytes of lines at `lines`, each followed by a line feed, each as a line of
+// its own. (What follows them in the text, more text or the buffer's spare bytes, may be
+// read past them.)
+void write_lines(BlockWriter* out, const char* lines, size_t length) {
+  const char* end = lines + length;
+  for (const char* line = lines; line != end; line++) {
     line = out->write_to_line_end(line);
     out->end_line();
   }
+}
+
+// The byte order mark that the input began with, then the header lines.
+void write_header(BlockWriter* out, const LicenceFile& licence) {
+  if (licence.byte_order_mark) out->write("\xEF\xBB\xBF", 3);
+  write_lines(out, licence.header, licence.header_length);
+}
+
+// The comment lines that describe the entry at `entry`, each a line of its own.
+void write_comments_above(BlockWriter* out, const LicenceFile& licence, const char* entry) {
+  size_t length = comments_above(licence, entry);
+  if (length > 0) write_lines(out, entry - length, length);
 }
 
 // Every line of an entry ends in CR LF, its last line included. Text after the last line
@@ -149,10 +161,18 @@ void write_entries(BlockWriter* out, const LicenceFile& licence, WriteEntry writ
 
 void write_structured(BlockWriter* out, const LicenceFile& licence) {
   write_header(out, licence);
-  write_entries(out, licence, write_entry_lines);
+  write_entries(out, licence, [&licence](BlockWriter* writer, const char* entry) {
+    write_comments_above(writer, licence, entry);
+    write_entry_lines(writer, entry);
+  });
+  write_lines(out, licence.closing, licence.closing_length);
 }
 
 void write_single_line(BlockWriter* out, const LicenceFile& licence) {
   write_header(out, licence);
-  write_entries(out, licence, write_entry_as_one_line);
+  write_entries(out, licence, [&licence](BlockWriter* writer, const char* entry) {
+    write_comments_above(writer, licence, entry);
+    write_entry_as_one_line(writer, entry);
+  });
+  write_lines(out, licence.closing, licence.closing_length);
 }

@@ -51,6 +51,13 @@ void show_progress(const char* format, ...) {
   va_end(args);
 }
 
+void show_licence_warning(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  print(messages, "Warning: ", format, args);
+  va_end(args);
+}
+
 void show_warning(const char* format, ...) {
   va_list args;
   va_start(args, format);

@@ -24,6 +24,10 @@ void show_progress(const char* format, ...) __attribute__((format(printf, 1, 2))
 // standard output may be licence text for a script.
 void show_warning(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// "Warning: " and the formatted text on the message stream: what the reading noticed
+// about the licence itself, among the run's other messages about it.
+void show_licence_warning(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // The formatted text on the trace's stream.
 void show_trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -137,8 +137,9 @@ void print_file_completion(const RunSettings& s, const LicenceFile& licence) {
   if (!single_line(s)) {
     print_completion(s, licence);
   } else if (s.verbose) {
-    show_progress(" * Completed succcessfully - %li line(s) written\n",
-                  static_cast<long>(licence.header_count) + licence.entry_count);
+    show_progress(
+        " * Completed succcessfully - %li line(s) written\n",
+        static_cast<long>(licence.header_count + licence.entry_count + licence.comment_count));
   }
 }
 

@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <string>
+#include <vector>
 
 #include "files/filesystem.h"
 #include "files/input_file.h"
@@ -35,6 +38,16 @@ struct Reading {
   int64_t line = 0;                         // the number of the line being read, counting from 1
   int64_t entry_line = 0;                   // the line where the open entry starts
   int keys_traced = 0;                      // the list file's keys that the debug trace has named
+  // The run of comment lines written last, null while the last line was no comment: it
+  // describes the LICENSE line that may come next.
+  char* comments = nullptr;
+  int comment_lines = 0;
+  // The run of comments just above the first LICENSE line, at the header's end: it goes
+  // with the first entry when the other entries have comments of their own too.
+  size_t opening_bytes = 0;
+  int opening_lines = 0;
+  bool later_entry_commented = false;
+  std::vector<MisplacedLine>* misplaced = nullptr;  // header lines among the entries, to warn of
 };
 
 const char* input_name(const RunSettings& s, const InputFiles& files) {
@@ -69,31 +82,109 @@ void take_module_key(Reading& r, const char* line, size_t line_length) {
   if (s.list_modules) printf("%.*s\n", shown, key);
 }
 
-// Ends the open entry, if any, with its terminator and adds it to the entries.
+// Ends the open entry, if any, with its terminator and adds it to the entries. Comments
+// at its end describe what follows it, so the entry ends before them: they move one
+// byte on to make room for the terminator.
 bool close_entry(Reading& r) {
   if (r.entry == nullptr) return true;
-  *r.write++ = '\0';
+  char* end = r.write;
+  if (r.comments != nullptr) {
+    end = r.comments;
+    memmove(r.comments + 1, r.comments, r.write - r.comments);
+    r.comments++;
+    r.licence->comment_count += r.comment_lines;
+  }
+  *end = '\0';
+  r.write++;
   char* entry = r.entry;
   r.entry = nullptr;
   bool check_order = r.settings.output_mode == OutputMode::kCheck;
   return add_entry(r.licence, entry, check_order, r.entry_line);
 }
 
-// A LICENSE line opens an entry and every line after it joins that entry; the lines
-// before the first one are the header. The line is copied to the write position, which
-// lies before it, with room for a terminator first.
+// Opens an entry at the write position for the LICENSE line being read, closing the one
+// before it, if any.
+bool open_entry(Reading& r) {
+  if (r.entry == nullptr) {
+    r.opening_bytes = r.comments ? r.write - r.comments : 0;
+    r.opening_lines = r.comment_lines;
+  } else {
+    if (r.comments != nullptr) r.later_entry_commented = true;
+    if (!close_entry(r)) return false;
+  }
+  r.licence->licence_count++;
+  r.entry = r.write;
+  r.entry_line = r.line;
+  return true;
+}
+
+// A line among the entries whose first word is one the licence server reads only before
+// the first LICENSE line is noted, for a warning once the input is read.
+bool note_if_misplaced(Reading& r, const char* line, size_t length) {
+  static const char* const kHeaderWords[] = {"HOST", "SERVER", "ISV", "DAEMON"};
+  size_t start = 0;
+  while (start < length && (line[start] == ' ' || line[start] == '\t')) start++;
+  size_t end = start;
+  while (end < length && line[end] != ' ' && line[end] != '\t') end++;
+  for (const char* word : kHeaderWords) {
+    size_t word_length = strlen(word);
+    if (end - start != word_length || !equal_nocase(line + start, word, word_length)) continue;
+    try {
+      r.misplaced->push_back({r.line, std::string(line + start, word_length)});
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Keeps track of the run of comment lines that the line `copy`, just written, begins,
+// goes on or ends.
+void follow_comments(Reading& r, char* copy, size_t length) {
+  if (!is_comment_line(copy, length)) {
+    r.comments = nullptr;
+    r.comment_lines = 0;
+    return;
+  }
+  if (r.comments == nullptr) r.comments = copy;
+  r.comment_lines++;
+}
+
+// A LICENSE line opens an entry and every line after it joins that entry, but for the
+// comments just above the next LICENSE line, which join that one; the lines before the
+// first one are the header. The line is copied to the write position, which lies before
+// it, with room for a terminator first.
 bool take_line(Reading& r, const char* line, size_t length) {
   if (is_licence_line(line, length)) {
     take_module_key(r, line, length);
-    if (!close_entry(r)) return false;
-    r.licence->licence_count++;
-    r.entry = r.write;
-    r.entry_line = r.line;
+    if (!open_entry(r)) return false;
+  } else if (r.entry != nullptr && !is_comment_line(line, length)) {
+    if (!note_if_misplaced(r, line, length)) return false;
   }
   char* copy = static_cast<char*>(memmove(r.write, line, length));
   copy[length] = '\n';
   r.write = copy + length + 1;
   if (r.entry == nullptr) add_header_line(r.licence, copy, length);
+  follow_comments(r, copy, length);
+  return true;
+}
+
+// Once every line is grouped: the comments after the last entry close the file, and
+// those above the first LICENSE line go with the first entry when the others have
+// comments of their own, and otherwise stay in the header as a comment on the file.
+bool close_last_entry(Reading& r) {
+  bool entry_open = r.entry != nullptr;
+  if (!close_entry(r)) return false;
+  LicenceFile* licence = r.licence;
+  if (entry_open && r.comments != nullptr) {
+    licence->closing = r.comments;
+    licence->closing_length = r.write - r.comments;
+  }
+  if (r.later_entry_commented && r.opening_lines > 0) {
+    licence->header_length -= r.opening_bytes;
+    licence->header_count -= r.opening_lines;
+    licence->comment_count += r.opening_lines;
+  }
   return true;
 }
 
@@ -114,6 +205,7 @@ void follow_text(Reading& r, LineReader& lines, ptrdiff_t by) {
   lines.moved(by);
   r.write = moved(r.write, by);
   r.entry = moved(r.entry, by);
+  r.comments = moved(r.comments, by);
   move_text(r.licence, r.input.buffer, by);
 }
 
@@ -183,7 +275,7 @@ bool group_lines(Reading& r) {
     if (!take_lines(r, lines)) return false;
   }
   if (!r.all_come && !finish_reading(r, lines, nullptr)) return false;
-  return take_lines(r, lines) && close_entry(r);
+  return take_lines(r, lines) && close_last_entry(r);
 }
 
 ExitStatus report_failure(const RunSettings& s, const InputFiles& files, InputResult result) {
@@ -244,15 +336,33 @@ InputResult fail_grouping(Reading& r) {
 
 // Reads the whole input and groups it into `licence`, which takes over its buffer.
 InputResult read_and_group(const RunSettings& s, const InputFiles& files, FILE* stream,
-                           LicenceFile* licence) {
+                           LicenceFile* licence, std::vector<MisplacedLine>* misplaced) {
   prepare_heap_for(stream);
   Reading reading{s, files, licence, {}, {}};
+  reading.misplaced = misplaced;
   InputResult result = reading.reading.start(stream, &reading.input, may_group_while_reading(s));
   if (result != InputResult::kRead) return result;
   licence->text = reading.input.buffer;
   reading.write = reading.input.buffer;
   skip_byte_order_mark(&reading.input, licence);
   return group_lines(reading) ? InputResult::kRead : fail_grouping(reading);
+}
+
+// What a licence server reads otherwise than the file seems to say: a byte order mark, and
+// header lines among the entries.
+void warn_of_what_servers_misread(const RunSettings& s, const InputFiles& files,
+                                  const LicenceFile& licence,
+                                  const std::vector<MisplacedLine>& misplaced) {
+  const char* name = s.processing_stdin ? "stdin" : files.typed;
+  if (licence.byte_order_mark) {
+    show_licence_warning(
+        "%s starts with a UTF-8 byte order mark, which licence servers do not read\n", name);
+  }
+  for (const MisplacedLine& line : misplaced) {
+    show_licence_warning(
+        "%s:%li: %s line after the first LICENSE line belongs to the entry above it\n", name,
+        static_cast<long>(line.line), line.word.c_str());
+  }
 }
 
 }  // namespace
@@ -281,10 +391,12 @@ ExitStatus read_licence(const RunSettings& s, const InputFiles& files, LicenceFi
   int handle = stream_number(stream);
   if (s.debug) show_trace("DEBUG: Reading from handle %i\n", handle);
 
-  InputResult result = read_and_group(s, files, stream, licence);
+  std::vector<MisplacedLine> misplaced;
+  InputResult result = read_and_group(s, files, stream, licence, &misplaced);
   if (s.debug && result == InputResult::kRead) show_trace("Closing file or stream\n");
   if (!s.processing_stdin) fclose(stream);
   if (result != InputResult::kRead) return report_failure(s, files, result);
+  if (s.verbose) warn_of_what_servers_misread(s, files, *licence, misplaced);
 
   if (s.debug) {
     show_trace("DEBUG: END reading from handle %i\n", handle);

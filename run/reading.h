@@ -1,18 +1,28 @@
 // The second stage of the run: reading the input and grouping it into a LicenceFile.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "files/input_file.h"
 #include "run/exit_status.h"
 #include "run/input_list.h"
 #include "run/licence_file.h"
 #include "run/settings.h"
 
+// A line among the entries that the licence server takes for a header line: its number
+// in the input and its first word, as written.
+struct MisplacedLine {
+  int64_t line;
+  std::string word;
+};
+
 // Opens the input file of `files` (or takes standard input), reads every line, groups the
 // header lines and the licence entries, prints or collects the module keys, and closes
-// the stream. Returns kGoOn with `licence` filled and `source` holding where the file was
-// found and what it was (empty for standard input; the caller closes it), or the exit
-// code (kInputNotFound or kInputUnreadable) after printing why; nothing has been written
-// then.
+// the stream. Unless /Q, it then warns of what a licence server would read otherwise than
+// the file seems to say. Returns kGoOn with `licence` filled and `source` holding where the file
+// was found and what it was (empty for standard input; the caller closes it), or the exit code
+// (kInputNotFound or kInputUnreadable) after printing why; nothing has been written then.
 ExitStatus read_licence(const RunSettings& settings, const InputFiles& files, LicenceFile* licence,
                         InputFile* source);
 

@@ -50,24 +50,46 @@ std::vector<std::string> text_lines(const std::string& text) {
   return lines;
 }
 
+bool is_comment(const std::string& line) {
+  size_t first = line.find_first_not_of(" \t");
+  return first != std::string::npos && line[first] == '#';
+}
+
 LicenceModel group_lines(const std::string& input) {
   LicenceModel licence;
   licence.byte_order_mark = without_byte_order_mark(input) != input;
-  for (const std::string& line : text_lines(without_byte_order_mark(input))) {
-    if (is_licence_line(line)) licence.entries.emplace_back();
-    if (licence.entries.empty()) {
-      licence.header.push_back(line);
+  std::vector<std::string> lines = text_lines(without_byte_order_mark(input));
+  auto first_licence = std::find_if(lines.begin(), lines.end(), is_licence_line);
+  licence.header.assign(lines.begin(), first_licence);
+  std::vector<std::string> run;  // comment lines waiting to see what comes below them
+  for (auto line = first_licence; line != lines.end(); ++line) {
+    if (is_licence_line(*line)) {
+      licence.entries.push_back({run, {*line}});
+      run.clear();
+    } else if (is_comment(*line)) {
+      run.push_back(*line);
     } else {
-      licence.entries.back().push_back(line);
+      std::vector<std::string>& entry = licence.entries.back().lines;
+      entry.insert(entry.end(), run.begin(), run.end());
+      entry.push_back(*line);
+      run.clear();
     }
+  }
+  licence.closing = run;
+  bool others_commented = std::any_of(
+      licence.entries.begin() + std::min<size_t>(1, licence.entries.size()), licence.entries.end(),
+      [](const ModelEntry& entry) { return !entry.comments.empty(); });
+  while (others_commented && !licence.header.empty() && is_comment(licence.header.back())) {
+    licence.entries[0].comments.insert(licence.entries[0].comments.begin(), licence.header.back());
+    licence.header.pop_back();
   }
   return licence;
 }
 
 void sort_entries(LicenceModel* licence) {
-  std::vector<std::pair<std::string, std::vector<std::string>>> keyed;
-  for (std::vector<std::string>& entry : licence->entries) {
-    keyed.emplace_back(folded(joined_by_tabs(entry)), std::move(entry));
+  std::vector<std::pair<std::string, ModelEntry>> keyed;
+  for (ModelEntry& entry : licence->entries) {
+    keyed.emplace_back(folded(joined_by_tabs(entry.lines)), std::move(entry));
   }
   // std::string compares its bytes as unsigned values.
   std::stable_sort(keyed.begin(), keyed.end(),
@@ -75,20 +97,30 @@ void sort_entries(LicenceModel* licence) {
   for (size_t i = 0; i < keyed.size(); i++) licence->entries[i] = std::move(keyed[i].second);
 }
 
+namespace {
+
+std::string crlf_lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+}  // namespace
+
 std::string structured_text(const LicenceModel& licence) {
   std::string text = licence.byte_order_mark ? kByteOrderMark : "";
-  for (const std::string& line : licence.header) text += line + "\r\n";
-  for (const std::vector<std::string>& entry : licence.entries) {
-    for (const std::string& line : entry) text += line + "\r\n";
+  text += crlf_lines(licence.header);
+  for (const ModelEntry& entry : licence.entries) {
+    text += crlf_lines(entry.comments) + crlf_lines(entry.lines);
   }
-  return text;
+  return text + crlf_lines(licence.closing);
 }
 
 std::string single_line_text(const LicenceModel& licence) {
   std::string text = licence.byte_order_mark ? kByteOrderMark : "";
-  for (const std::string& line : licence.header) text += line + "\r\n";
-  for (const std::vector<std::string>& entry : licence.entries) {
-    text += joined_by_tabs(entry) + "\r\n";
+  text += crlf_lines(licence.header);
+  for (const ModelEntry& entry : licence.entries) {
+    text += crlf_lines(entry.comments) + joined_by_tabs(entry.lines) + "\r\n";
   }
-  return text;
+  return text + crlf_lines(licence.closing);
 }

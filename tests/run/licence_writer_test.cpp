@@ -19,12 +19,14 @@ namespace {
 namespace fs = std::filesystem;
 
 // Entries of one to six lines in random order, of lengths that put their ends at every
-// place of a chunk; a few entries are longer than a chunk and its block.
+// place of a chunk, some with comment lines above them; a few entries are longer than a
+// chunk and its block.
 std::string random_licence(unsigned seed, const std::string& line_end, bool byte_order_mark) {
   std::mt19937 random(seed);
   std::string text = byte_order_mark ? "\xEF\xBB\xBF" : "";
   text.append("HOST h 001122334455").append(line_end).append("ISV widgets").append(line_end);
   for (int i = 0; i < 3000; i++) {
+    if (random() % 4 == 0) text.append("# about m").append(line_end);
     text.append("LICENSE widgets m").append(std::to_string(random() % 5000)).append(line_end);
     int lines = random() % 6;
     for (int j = 0; j < lines; j++) {
@@ -32,7 +34,7 @@ std::string random_licence(unsigned seed, const std::string& line_end, bool byte
       text.append(" ").append(length, static_cast<char>('a' + random() % 26)).append(line_end);
     }
   }
-  return text.append("LICENSE widgets last");  // no line end
+  return text.append("LICENSE widgets last").append(line_end).append("# the end");  // no line end
 }
 
 class LicenceWriter : public ::testing::Test {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -58,6 +59,38 @@ std::string random_licence(std::mt19937& random) {
   return text;
 }
 
+// A licence as random_licence makes one, with comment lines, each of its own text, in
+// every place: in the header, above LICENSE lines (some with empty lines between), inside
+// entries and at the end.
+std::string random_commented_licence(std::mt19937& random) {
+  static const std::string kCommentStarts[] = {"#", "# ", "  #", "\t# "};
+  std::vector<std::string> lines = split_lines(random_licence(random));
+  std::string text;
+  int comments = 0;
+  for (size_t i = 0; i <= lines.size(); i++) {
+    while (random() % 3 == 0) {
+      text += kCommentStarts[random() % std::size(kCommentStarts)] + "c" +
+              std::to_string(comments++) + (random() % 5 == 0 ? "\n\n" : "\n");
+    }
+    if (i < lines.size()) text += lines[i] + (random() % 2 ? "\r\n" : "\n");
+  }
+  return text;
+}
+
+// For each comment line of `lines`, the first line below it that is no comment ("" at
+// the end), and where it stands.
+std::map<std::string, std::pair<std::string, size_t>> what_comments_describe(
+    const std::vector<std::string>& lines) {
+  std::map<std::string, std::pair<std::string, size_t>> described;
+  for (size_t i = 0; i < lines.size(); i++) {
+    if (!is_comment(lines[i])) continue;
+    size_t below = i;
+    while (below < lines.size() && is_comment(lines[below])) below++;
+    described[lines[i]] = {below < lines.size() ? lines[below] : "", i};
+  }
+  return described;
+}
+
 std::vector<std::string> sorted(std::vector<std::string> lines) {
   std::sort(lines.begin(), lines.end());
   return lines;
@@ -105,6 +138,30 @@ TEST_F(SortingProperties, HoldForRandomLicenceFiles) {
               sorted(text_lines(without_byte_order_mark(once))))
         << "seed " << seed;
 
+    LicenceModel expected = group_lines(input);
+    sort_entries(&expected);
+    ASSERT_EQ(structured_text(expected), once) << "seed " << seed;
+    ASSERT_EQ(once, sort_file(once)) << "seed " << seed;
+  }
+}
+
+// Comments stay above the line they describe, or where they stood, and a second run
+// changes nothing.
+TEST_F(SortingProperties, CommentsStayWithWhatTheyDescribe) {
+  for (unsigned seed = 1; seed <= 300; seed++) {
+    std::mt19937 random(seed);
+    std::string input = random_commented_licence(random);
+    std::string once = sort_file(input);
+    std::vector<std::string> before = text_lines(without_byte_order_mark(input));
+    std::vector<std::string> after = text_lines(without_byte_order_mark(once));
+    ASSERT_EQ(sorted(before), sorted(after)) << "seed " << seed;
+    auto described = what_comments_describe(before);
+    for (const auto& [comment, place] : what_comments_describe(after)) {
+      const auto& [line_below, index] = described.at(comment);
+      EXPECT_TRUE(place.first == line_below || place.second == index)
+          << "seed " << seed << ": " << comment << " above " << place.first << ", was above "
+          << line_below;
+    }
     LicenceModel expected = group_lines(input);
     sort_entries(&expected);
     ASSERT_EQ(structured_text(expected), once) << "seed " << seed;
