@@ -6,6 +6,7 @@
 #include "run/input_list.h"
 #include "run/licence_file.h"
 #include "run/settings.h"
+#include "run/whole_input.h"
 
 // Opens the input file of `files` (or takes standard input), reads every line, groups the
 // header lines and the licence entries, prints or collects the module keys, and closes
@@ -19,3 +20,7 @@ ExitStatus read_licence(const RunSettings& settings, const InputFiles& files, Li
 // The error for an input file at `name` that could not be opened as `opened` says, and
 // its exit code: kInputNotFound, or kInputUnreadable.
 ExitStatus report_unopened_input(const char* name, InputOpened opened);
+
+// The error for an input (a file's name, or "standard input") whose reading ended as
+// `result` says, and its exit code, kInputUnreadable.
+ExitStatus report_unread_input(const char* name, InputResult result);

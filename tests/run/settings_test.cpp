@@ -81,7 +81,7 @@ TEST(Settings, TheCommandLineMakesThePlan) {
     RunSettings s = settings_of(c.args);
     EXPECT_EQ(c.action, s.action);
     EXPECT_EQ(c.mode, s.output_mode);
-    EXPECT_EQ(c.file_params, s.file_param_count);
+    EXPECT_EQ(c.file_params, static_cast<int>(s.file_params.size()));
     EXPECT_EQ(c.list_file, s.list_file);
     EXPECT_EQ(c.list_to_file, s.list_modules_to_file);
     EXPECT_EQ(c.verbose, s.verbose);
@@ -94,7 +94,7 @@ TEST(Settings, ThirtyFileParametersArePlannedAndTheThirtyFirstRefused) {
   std::vector<std::string> args(30, "a.lic");
   RunSettings s = settings_of(args);
   EXPECT_EQ(Action::kRun, s.action);
-  EXPECT_EQ(30, s.file_param_count);
+  EXPECT_EQ(30u, s.file_params.size());
   args.push_back("b.lic");
   s = settings_of(args);
   EXPECT_EQ(Action::kRefuse, s.action);

@@ -507,7 +507,8 @@ TEST_F(FaultInjection, AnEditDuringTheRunIsNeitherLostNorOverwritten) {
     }
     kill(child, SIGCONT);
     EXPECT_EQ(4, wait_ended(child));
-    EXPECT_EQ(eol("Error: Input file " + path(edited_name) + " changed while it was sorted\n"),
+    const std::string kind = c.text_output ? "Text" : "Input";
+    EXPECT_EQ(eol("Error: " + kind + " file " + path(edited_name) + " changed while it was sorted\n"),
               read("out"));
     EXPECT_EQ(edited, read(edited_name));
     EXPECT_EQ(c.save_as_new ? before : edited, read("site.bak"));
