@@ -244,14 +244,16 @@ ExitStatus check_list_keeps_licences(const RunSettings& s, const char* list_file
     status = would_overwrite_licence_text(list_file);
   } else if (there) {
     status = check_not_own_stream(WrittenKind::kList, list_file, list.stamp.identity);
-    if (status == kGoOn && holds_licence_text(list)) status = would_overwrite_licence_text(list_file);
+    bool licence_text = status == kGoOn && holds_licence_text(list);
+    if (licence_text) status = would_overwrite_licence_text(list_file);
   }
   let_go_of(&list);
   return status;
 }
 
 // A file the run writes, reached as the run will reach it, into `file`, held from now
-// on; its folder must take the new file that will replace it. Nothing is touched.
+// on; its folder must take the new file that will replace it (one is made there and
+// deleted at once: no file of the user's is touched).
 ExitStatus reach_to_write(WrittenKind kind, const char* path, WrittenFile* file) {
   ExitStatus status = reach_written(kind, nullptr, path, path, file);
   if (status != kGoOn || folder_takes_new_file(file->folder)) return status;

@@ -189,14 +189,13 @@ void follow_rewritten(const RunSettings& s, InputFile* source) {
 // Sorts the entries (unless /NOSORT), looks at the file to be replaced, writes the file,
 // then the list.
 ExitStatus sort_then_write_file(const RunSettings& s, const InputFiles& files,
-                                const HeldOutputs& outputs, InputFile* source,
-                                LicenceFile* licence, ListSections* sections) {
+                                const HeldOutputs& outputs, InputFile* source, LicenceFile* licence,
+                                ListSections* sections) {
   if (s.sort_entries) sort_licence(licence);
   Target target{};
   Expected expected;
   bool exists = false;
-  ExitStatus status =
-      look_at_target(s, files, *source, outputs.text, &target, &expected, &exists);
+  ExitStatus status = look_at_target(s, files, *source, outputs.text, &target, &expected, &exists);
   Layout layout = single_line(s) ? write_single_line : write_structured;
   if (status == kGoOn) {
     status = write_file(s, files, *source, target, expected, exists, layout, *licence);

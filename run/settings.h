@@ -63,8 +63,9 @@ struct RunSettings {
 };
 
 // Reads the arguments (argv[1] on; they are not changed) into a plan. A leading '-' of
-// an argument counts as '/'; after the first "--" no argument is a switch. Prints, deletes and ends nothing. The plan is not changed
-// afterwards: what each input's run works out goes into that input's InputFiles.
+// an argument counts as '/'; after the first "--" no argument is a switch. Prints,
+// deletes and ends nothing. The plan is not changed afterwards: what each input's run
+// works out goes into that input's InputFiles.
 RunSettings read_settings(int argc, const char* const* argv);
 
 // True when argument number `index` of the plan's arguments `arg` is a switch that the

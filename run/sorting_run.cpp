@@ -117,8 +117,9 @@ ExitStatus run_inputs(const RunSettings& s, const std::vector<std::string>& inpu
 }
 
 // The inputs the file parameters name, all checked before the first is touched (the
-// files written beside them reached and held from then on), then each in a run of its own. A list file is never deleted: each is written whole, in one
-// renaming, and a named one then holds the sections of every input so far.
+// files written beside them reached and held from then on), then each in a run of its
+// own. A list file is never deleted: each is written whole, in one renaming, and a named
+// one then holds the sections of every input so far.
 ExitStatus run_plan(const RunSettings& s, LicenceFile* licence) {
   if (s.verbose) {
     show_run_banner();

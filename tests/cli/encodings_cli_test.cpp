@@ -154,9 +154,9 @@ TEST_F(Encodings, AUtf16InputAfterAnotherEndsTheRunBeforeTheFirstIsTouched) {
     args.insert(args.end(), {"a.lic", "u.lic"});
     RunResult result = run(args);
     EXPECT_EQ(3, result.exit_code);
-    EXPECT_EQ(eol("Error: Input file " + path("u.lic") +
-                  " is UTF-16 text; save it as UTF-8 or ANSI\n"),
-              result.output);
+    EXPECT_EQ(
+        eol("Error: Input file " + path("u.lic") + " is UTF-16 text; save it as UTF-8 or ANSI\n"),
+        result.output);
     EXPECT_EQ(kLicence, read("a.lic"));
     EXPECT_EQ((std::vector<std::string>{"a.lic", "u.lic"}), files());
   }

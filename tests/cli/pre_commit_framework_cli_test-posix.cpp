@@ -93,11 +93,12 @@ TEST_F(PreCommitFramework, TheHookChecksEveryFileOfALargeCommitAndNamesTheOneOut
   std::string rev = make_hook_repository();
   ASSERT_EQ(40u, rev.size());
   fs::create_directories(path("repo/licences"));
-  for (int i = 1; i < kLicences; i++) write("repo/licences/site" + std::to_string(i) + ".lic", kSorted);
+  for (int i = 1; i < kLicences; i++)
+    write("repo/licences/site" + std::to_string(i) + ".lic", kSorted);
   write("repo/licences/-bad.lic", kUnsorted);
   write("repo/.gitignore", "*.bak\n");
-  write("repo/.pre-commit-config.yaml", "repos:\n  - repo: " + path("hooks") + "\n    rev: " +
-                                            rev + "\n    hooks:\n      - id: vornale-check\n");
+  write("repo/.pre-commit-config.yaml", "repos:\n  - repo: " + path("hooks") + "\n    rev: " + rev +
+                                            "\n    hooks:\n      - id: vornale-check\n");
   git("repo", {"init", "-q"});
   git("repo", {"add", "."});
 

@@ -508,8 +508,9 @@ TEST_F(FaultInjection, AnEditDuringTheRunIsNeitherLostNorOverwritten) {
     kill(child, SIGCONT);
     EXPECT_EQ(4, wait_ended(child));
     const std::string kind = c.text_output ? "Text" : "Input";
-    EXPECT_EQ(eol("Error: " + kind + " file " + path(edited_name) + " changed while it was sorted\n"),
-              read("out"));
+    EXPECT_EQ(
+        eol("Error: " + kind + " file " + path(edited_name) + " changed while it was sorted\n"),
+        read("out"));
     EXPECT_EQ(edited, read(edited_name));
     EXPECT_EQ(c.save_as_new ? before : edited, read("site.bak"));
     EXPECT_EQ((std::vector<std::string>{"out", "site.bak", "site.lic", "site.txt"}), files());

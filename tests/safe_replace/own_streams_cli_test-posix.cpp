@@ -43,7 +43,8 @@ class OwnStreams : public CliTest {
     int in = open(c.stream ? path("site.lic").c_str() : "/dev/null", O_RDONLY);
     int out = open(path(c.out).c_str(), O_WRONLY | O_APPEND | O_CREAT, 0644);
     int err = open(path(c.err).c_str(), O_WRONLY | O_APPEND | O_CREAT, 0644);
-    pid_t child = start_program(vornale_path(), folder_, args, in, out, [] {}, err);
+    pid_t child = start_program(
+        vornale_path(), folder_, args, in, out, [] {}, err);
     close(in);
     close(out);
     close(err);
