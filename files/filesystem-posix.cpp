@@ -27,31 +27,12 @@ bool file_identity(const char* path, FileIdentity* identity) {
   return true;
 }
 
-FILE* open_ordinary_file(const char* path) {
-  // Not blocking: opening a pipe would wait for a writer.
-  int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat status;
-  FILE* file = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) ? fdopen(fd, "rb") : nullptr;
-  if (!file) close(fd);
-  return file;
-}
-
-namespace {
-
-bool identity_of_stream(int fd, FileIdentity* identity) {
+bool standard_stream_identity(StandardStream which, FileIdentity* identity) {
+  int fd = which == StandardStream::kInput    ? STDIN_FILENO
+           : which == StandardStream::kOutput ? STDOUT_FILENO
+                                              : STDERR_FILENO;
   struct stat status;
   if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return false;
   *identity = identity_of(status);
   return true;
-}
-
-}  // namespace
-
-bool standard_input_identity(FileIdentity* identity) {
-  return identity_of_stream(STDIN_FILENO, identity);
-}
-
-bool standard_output_identity(FileIdentity* identity) {
-  return identity_of_stream(STDOUT_FILENO, identity);
 }

@@ -39,21 +39,11 @@ bool file_identity(const char* path, FileIdentity* identity) {
   return true;
 }
 
-FILE* open_ordinary_file(const char* path) {
-  HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return nullptr;
-  if (GetFileType(handle) != FILE_TYPE_DISK) {
-    CloseHandle(handle);
-    return nullptr;
-  }
-  return stream_of(handle, _O_RDONLY | _O_BINARY, "rb");
-}
-
-namespace {
-
-bool identity_of_stream(DWORD which, FileIdentity* identity) {
-  HANDLE stream = GetStdHandle(which);
+bool standard_stream_identity(StandardStream which, FileIdentity* identity) {
+  DWORD handle_number = which == StandardStream::kInput    ? STD_INPUT_HANDLE
+                        : which == StandardStream::kOutput ? STD_OUTPUT_HANDLE
+                                                           : STD_ERROR_HANDLE;
+  HANDLE stream = GetStdHandle(handle_number);
   BY_HANDLE_FILE_INFORMATION info;
   if (stream == INVALID_HANDLE_VALUE || stream == nullptr ||
       GetFileType(stream) != FILE_TYPE_DISK || !GetFileInformationByHandle(stream, &info)) {
@@ -61,14 +51,4 @@ bool identity_of_stream(DWORD which, FileIdentity* identity) {
   }
   *identity = identity_of(info);
   return true;
-}
-
-}  // namespace
-
-bool standard_input_identity(FileIdentity* identity) {
-  return identity_of_stream(STD_INPUT_HANDLE, identity);
-}
-
-bool standard_output_identity(FileIdentity* identity) {
-  return identity_of_stream(STD_OUTPUT_HANDLE, identity);
 }

@@ -28,13 +28,10 @@ inline bool same_file(const FileIdentity& a, const FileIdentity& b) {
   return a.volume == b.volume && a.index == b.index;
 }
 
-// Opens the ordinary file at `path` for binary reading; null when it can't be, or when
-// something else is there (a folder, a pipe or a device, which is never waited on).
-FILE* open_ordinary_file(const char* path);
+// The standard streams of the process.
+enum class StandardStream { kInput, kOutput, kError };
 
-// Fills `identity` for the ordinary file that standard input is redirected from; false
-// when it is none (a pipe, a terminal, a device, or closed).
-bool standard_input_identity(FileIdentity* identity);
-
-// The same for the ordinary file that standard output is redirected to.
-bool standard_output_identity(FileIdentity* identity);
+// Fills `identity` for the ordinary file that the standard stream `which` is redirected
+// from or to, however it was named; false when it is none (a pipe, a terminal, a device,
+// or closed).
+bool standard_stream_identity(StandardStream which, FileIdentity* identity);

@@ -89,6 +89,25 @@ InputOpened open_input_file(const char* path, InputFile* input, FILE** stream) {
   return InputOpened::kOpened;
 }
 
+InputOpened read_input_start(const char* path, char* start, size_t size, size_t* got) {
+  *got = 0;
+  if (path[0] != '/' || strlen(path) > kPathLength) return InputOpened::kNotFound;
+  static WalkEnd end;  // large: kept off the stack
+  int fd = -1;
+  InputOpened opened = walk_and_open(path, &end, &fd);
+  if (opened != InputOpened::kOpened) return opened;
+  // Read by the descriptor, not a stream: the bytes are looked at once, and the run's
+  // reading of the file opens it again.
+  while (*got < size) {
+    ssize_t read_now = read(fd, start + *got, size - *got);
+    if (read_now <= 0) break;
+    *got += static_cast<size_t>(read_now);
+  }
+  close(fd);
+  close(end.folder);
+  return InputOpened::kOpened;
+}
+
 void close_input_file(InputFile* input) {
   if (input->folder.handle >= 0) close(static_cast<int>(input->folder.handle));
   *input = InputFile{};

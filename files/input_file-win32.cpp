@@ -53,6 +53,18 @@ InputOpened open_input_file(const char* path, InputFile* input, FILE** stream) {
   return InputOpened::kNotOpened;
 }
 
+InputOpened read_input_start(const char* path, char* start, size_t size, size_t* got) {
+  *got = 0;
+  InputFile input;
+  FILE* stream = nullptr;
+  InputOpened opened = open_input_file(path, &input, &stream);
+  if (opened != InputOpened::kOpened) return opened;
+  *got = fread(start, 1, size, stream);
+  fclose(stream);
+  close_input_file(&input);
+  return InputOpened::kOpened;
+}
+
 void close_input_file(InputFile* input) {
   close_folder(&input->folder);
   *input = InputFile{};

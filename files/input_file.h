@@ -30,5 +30,10 @@ enum class InputOpened {
 // tests that it opens.
 InputOpened open_input_file(const char* path, InputFile* input, FILE** stream);
 
+// Opens the file at `path` as open_input_file does, reads its first bytes, up to `size` of
+// them, into `start` and closes it again; `*got` says how many came (fewer when the file
+// is shorter, or a read failed). Nothing is held afterwards.
+InputOpened read_input_start(const char* path, char* start, size_t size, size_t* got);
+
 // Lets go of the folder that `input` holds; `input` is empty afterwards.
 void close_input_file(InputFile* input);

@@ -58,6 +58,15 @@ bool write_text_behind(FILE* file, WriteText write, const void* context) {
 
 }  // namespace
 
+bool folder_takes_new_file(const Folder& folder) {
+  char temporary[kPathLength + 1];
+  FILE* file = create_temporary(folder, temporary);
+  if (!file) return false;
+  fclose(file);
+  drop_new_file(folder, temporary);
+  return true;
+}
+
 Replaced put_new_text(const Replacement& target, WriteText write, const void* context) {
   char temporary[kPathLength + 1];
   FILE* file = create_temporary(target.folder, temporary);

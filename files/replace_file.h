@@ -56,6 +56,12 @@ struct Replacement {
 
 enum class Replaced { kReplaced, kNotCreated, kNotWritten, kChanged };
 
+// True when a new file can be made in `folder`, as put_new_text makes its temporary file:
+// one is made there and deleted at once. A folder that takes none (one of the system's
+// own, such as that of the process's descriptors, one on a read-only disk, one the user
+// may not write) is so found before anything is touched.
+bool folder_takes_new_file(const Folder& folder);
+
 // Writes the new text into a new temporary file beside the target, created exclusively and
 // given the model's protection, flushes it to the disk and renames it over the target,
 // when the target is still what it is expected to be. At every instant the target's name

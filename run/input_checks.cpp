@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <span>
 
 #include "files/filesystem.h"
 #include "files/input_file.h"
 #include "files/paths.h"
+#include "files/replace_file.h"
 #include "incw/ascii_case.h"
 #include "incw/owned_strings.h"
 #include "run/messages.h"
@@ -167,88 +169,142 @@ bool find_in_block(const unsigned char* block, size_t length, Encoding encoding,
 // may have little stack.
 constexpr size_t kLookBlock = 1 << 16;
 
-// True when the file at `path` holds a line that starts "LICENSE ", in any letter case:
-// as bytes after a UTF-8 byte order mark or none, or as UTF-16 text in either byte order,
-// as an editor saves a licence. Only an ordinary file is read: a pipe or a device could
-// keep the run waiting, and holds no licence that the list could take the place of. A
-// file that can't be looked through for want of memory is taken to hold one.
-bool holds_licence_text(const char* path) {
-  FILE* file = open_ordinary_file(path);
-  if (!file) return false;
+// True when the ordinary file reached in `file` holds a line that starts "LICENSE ", in
+// any letter case: as bytes after a UTF-8 byte order mark or none, or as UTF-16 text in
+// either byte order, as an editor saves a licence. Only the file reached as the run will
+// reach it is read, never one behind a link it may not follow. A file that can't be
+// looked through for want of memory is taken to hold one.
+bool holds_licence_text(const WrittenFile& file) {
+  FILE* stream = open_stamped_in(file.folder, file.name, file.stamp);
+  if (!stream) return false;
   auto* block = static_cast<unsigned char*>(malloc(kLookBlock));
   if (!block) {
-    fclose(file);
+    fclose(stream);
     return true;
   }
   LicenceLineFinder finder;
   int pending = -1;
   bool found = false;
-  size_t got = fread(block, 1, kLookBlock, file);
+  size_t got = fread(block, 1, kLookBlock, stream);
   size_t mark_length = 0;
   Encoding encoding = encoding_of(block, got, &mark_length);
   for (size_t skip = mark_length; !found && got > 0; skip = 0) {
     found = find_in_block(block + skip, got - skip, encoding, &pending, &finder);
-    got = fread(block, 1, kLookBlock, file);
+    got = fread(block, 1, kLookBlock, stream);
   }
   free(block);
-  fclose(file);
+  fclose(stream);
   return found;
 }
 
-// The file that the list's name leads to, a link followed as the list's writing follows it.
-bool identity_led_to(const char* path, FileIdentity* identity) {
-  WrittenFile file;
-  bool known = reach_written_file(nullptr, path, &file) == Reached::kReached && file.exists;
-  if (known) *identity = file.stamp.identity;
-  let_go_of(&file);
-  return known;
+bool is_file_of(StandardStream stream, const FileIdentity& identity) {
+  FileIdentity of_stream;
+  return standard_stream_identity(stream, &of_stream) && same_file(identity, of_stream);
+}
+
+const char* kind_word(WrittenKind kind) {
+  return kind == WrittenKind::kText ? "Text" : "List";
+}
+
+// A file the run writes must not be the one its own standard output or error goes to,
+// however it is named: the shell's file would be replaced under it, and what the run
+// says after that would go to a file that no name leads to.
+ExitStatus check_not_own_stream(WrittenKind kind, const char* shown, const FileIdentity& identity) {
+  if (is_file_of(StandardStream::kOutput, identity)) {
+    show_error("%s file %s is the file standard output goes to\n", kind_word(kind), shown);
+    return kSyntaxError;
+  }
+  if (is_file_of(StandardStream::kError, identity)) {
+    show_error("%s file %s is the file standard error goes to\n", kind_word(kind), shown);
+    return kSyntaxError;
+  }
+  return kGoOn;
 }
 
 // In stream mode the licence comes from standard input and goes to standard output: a
 // list over the file of either would take the licence's place.
-bool is_standard_stream(const char* list_file) {
-  FileIdentity list, input, output;
-  if (!identity_led_to(list_file, &list)) return false;
-  return (standard_input_identity(&input) && same_file(list, input)) ||
-         (standard_output_identity(&output) && same_file(list, output));
+bool is_licence_stream(const RunSettings& s, const FileIdentity& identity) {
+  return s.processing_stdin && (is_file_of(StandardStream::kInput, identity) ||
+                                is_file_of(StandardStream::kOutput, identity));
 }
 
-// A list file takes the place of whatever is at its name: never of licence text, and in
-// stream mode never of the file the licence comes from or goes to.
-ExitStatus check_list_keeps_licences(const RunSettings& s, const char* list_file) {
-  bool is_stream = s.processing_stdin && is_standard_stream(list_file);
-  if (!is_stream && !holds_licence_text(list_file)) return kGoOn;
+ExitStatus would_overwrite_licence_text(const char* list_file) {
   show_error("List file %s would overwrite licence text\n", list_file);
   return kSyntaxError;
 }
 
-// The text file and the list file must be files the run may write, reached as the run
-// will reach them; nothing is held yet.
+// A list file takes the place of whatever is at its name: never of licence text, nor of
+// the file of the run's own standard output or error. What is there is looked at only
+// when the run could reach it; one it can't is refused later, unread.
+ExitStatus check_list_keeps_licences(const RunSettings& s, const char* list_file) {
+  WrittenFile list;
+  bool there = reach_written_file(nullptr, list_file, &list) == Reached::kReached && list.exists;
+  ExitStatus status = kGoOn;
+  if (there && is_licence_stream(s, list.stamp.identity)) {
+    status = would_overwrite_licence_text(list_file);
+  } else if (there) {
+    status = check_not_own_stream(WrittenKind::kList, list_file, list.stamp.identity);
+    bool licence_text = status == kGoOn && holds_licence_text(list);
+    if (licence_text) status = would_overwrite_licence_text(list_file);
+  }
+  let_go_of(&list);
+  return status;
+}
+
+// A file the run writes, reached as the run will reach it, into `file`, held from now
+// on; its folder must take the new file that will replace it (one is made there and
+// deleted at once: no file of the user's is touched).
+ExitStatus reach_to_write(WrittenKind kind, const char* path, WrittenFile* file) {
+  ExitStatus status = reach_written(kind, nullptr, path, path, file);
+  if (status != kGoOn || folder_takes_new_file(file->folder)) return status;
+  if (kind == WrittenKind::kText) {
+    show_error("Failed to open output file %s\n", path);
+  } else {
+    show_error("Failed to write list file %s\n", path);
+  }
+  return kOutputFailed;
+}
+
 ExitStatus check_reachable(WrittenKind kind, const char* path) {
   WrittenFile file;
-  ExitStatus status = reach_written(kind, nullptr, path, path, &file);
+  ExitStatus status = reach_to_write(kind, path, &file);
   let_go_of(&file);
   return status;
 }
 
-ExitStatus check_written_files(const RunSettings& s, std::span<const InputFiles> inputs) {
+// Each input's text file and own list are held from here until written; a named list is
+// every input's, and held by the run (reach_named_list).
+ExitStatus check_written_files(const RunSettings& s, std::span<const InputFiles> inputs,
+                               std::span<HeldOutputs> held) {
   ExitStatus status = kGoOn;
   for (size_t i = 0; i < inputs.size() && status == kGoOn; i++) {
     if (s.output_mode == OutputMode::kSingleLine) {
-      status = check_reachable(WrittenKind::kText, inputs[i].text_file);
+      WrittenFile& text = held[i].text;
+      status = reach_to_write(WrittenKind::kText, inputs[i].text_file, &text);
+      if (status == kGoOn && text.exists) {
+        status = check_not_own_stream(WrittenKind::kText, inputs[i].text_file, text.stamp.identity);
+      }
     }
-    if (status == kGoOn && s.list_modules_to_file && (i == 0 || !s.list_file_named)) {
+    if (status != kGoOn || !s.list_modules_to_file) continue;
+    if (!s.list_file_named) {
+      status = reach_to_write(WrittenKind::kList, inputs[i].list_file, &held[i].list);
+    } else if (i == 0) {
       status = check_reachable(WrittenKind::kList, inputs[i].list_file);
     }
   }
   return status;
 }
 
-// The input must be there and open for reading, as it will be at its turn.
+// The input must be there and open for reading, as it will be at its turn, and not be
+// UTF-16 text, which its reading would refuse only after the inputs before it were
+// rewritten. Its first bytes tell; a NUL byte further on is found only when it is read.
 ExitStatus check_opens(const InputFiles& s) {
-  InputFile input;
-  InputOpened opened = open_input_file(s.input_file, &input, nullptr);
-  return opened == InputOpened::kOpened ? kGoOn : report_unopened_input(s.input_file, opened);
+  char start[2];
+  size_t got = 0;
+  InputOpened opened = read_input_start(s.input_file, start, sizeof start, &got);
+  if (opened != InputOpened::kOpened) return report_unopened_input(s.input_file, opened);
+  if (starts_utf16(start, got)) return report_unread_input(s.input_file, InputResult::kUtf16);
+  return kGoOn;
 }
 
 ExitStatus check_pairs(const RunSettings& s, std::span<const InputFiles> inputs) {
@@ -285,27 +341,51 @@ ExitStatus check_standard_input(const RunSettings& s) {
   return status == kGoOn ? check_reachable(WrittenKind::kList, s.list_file) : status;
 }
 
-}  // namespace
-
-ExitStatus check_every_input(const RunSettings& s, const std::vector<std::string>& names) {
-  if (s.processing_stdin) return check_standard_input(s);
-  // Static: thirty records of four path fields each are no load for the stack.
-  static InputFiles inputs[kMaxFileParams];
-  int count = static_cast<int>(names.size());
-  for (int i = 0; i < count; i++) {
-    if (!choose_files(s, names, i, &inputs[i])) return input_not_found(names[i].c_str());
+// Every input's paths, or an empty list when there is no memory for them.
+std::vector<InputFiles> derived_files(size_t count) {
+  try {
+    return std::vector<InputFiles>(count);
+  } catch (const std::bad_alloc&) {
+    return {};
   }
-  std::span<const InputFiles> all(inputs, count);
+}
+
+ExitStatus check_inputs(const RunSettings& s, const std::vector<std::string>& names,
+                        std::span<const InputFiles> all, std::span<HeldOutputs> held) {
   ExitStatus status = kGoOn;
   // A check writes nothing, so its inputs can't overwrite one another.
   if (s.output_mode != OutputMode::kCheck) {
     status = check_pairs(s, all);
     if (status == kGoOn) status = check_list_files(s, all);
   }
-  for (int i = 0; i < count && status == kGoOn; i++) status = check_opens(inputs[i]);
+  for (size_t i = 0; i < names.size() && status == kGoOn; i++) status = check_opens(all[i]);
   // Once the inputs are known to be there, the files written beside them.
   if (status == kGoOn && s.output_mode != OutputMode::kCheck) {
-    status = check_written_files(s, all);
+    status = check_written_files(s, all, held);
   }
   return status;
+}
+
+}  // namespace
+
+ExitStatus check_every_input(const RunSettings& s, const std::vector<std::string>& names,
+                             std::vector<HeldOutputs>* held) {
+  if (s.processing_stdin) return check_standard_input(s);
+  std::vector<InputFiles> inputs = derived_files(names.size());
+  bool writes = s.output_mode != OutputMode::kCheck;
+  try {
+    if (writes) held->resize(names.size());
+  } catch (const std::bad_alloc&) {
+    inputs.clear();
+  }
+  if (inputs.size() != names.size()) {
+    show_error("Not enough memory for the names of the input files\n");
+    return kInputUnreadable;
+  }
+  for (size_t i = 0; i < names.size(); i++) {
+    if (!choose_files(s, names, static_cast<int>(i), &inputs[i])) {
+      return input_not_found(names[i].c_str());
+    }
+  }
+  return check_inputs(s, names, inputs, *held);
 }

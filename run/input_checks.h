@@ -5,6 +5,7 @@
 #include "run/exit_status.h"
 #include "run/input_list.h"
 #include "run/settings.h"
+#include "run/written_files.h"
 
 // Derives every input's paths and makes sure, before anything is written:
 // - that no input is a file that another input's run replaces (the input itself, its
@@ -14,8 +15,14 @@
 //   that holds licence text (a line starting "LICENSE ", in any letter case), nor in
 //   stream mode on the file that standard input is redirected from or standard output
 //   is redirected to (kSyntaxError);
+// - that no list or text file is the file that standard output or standard error goes
+//   to, however it is named (kSyntaxError);
+// - that every input can be found and opened, and that none starts as UTF-16 text
+//   (kInputNotFound, kInputUnreadable);
 // - that every text and list file can be reached: no link of another user's on the way,
-//   nothing but an ordinary file (or nothing) at its name (kOutputFailed);
-// - that every input can be found and opened (kInputNotFound, kInputUnreadable).
+//   nothing but an ordinary file (or nothing) at its name, a folder that takes a new file
+//   (kOutputFailed). Each input's text file and own list are then held in `held`, one
+//   entry an input (none in a check or in stream mode); the caller lets go of them.
 // Returns kGoOn, or the exit code after printing why.
-ExitStatus check_every_input(const RunSettings& settings, const std::vector<std::string>& inputs);
+ExitStatus check_every_input(const RunSettings& settings, const std::vector<std::string>& inputs,
+                             std::vector<HeldOutputs>* held);

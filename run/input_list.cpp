@@ -30,12 +30,13 @@ bool temporary_fits(const InputFiles& files) {
 
 ExitStatus expand_wildcards(const RunSettings& s, std::vector<std::string>* inputs) {
   try {
-    for (int i = 0; i < s.file_param_count; i++) expand_file_param(s.file_params[i], inputs);
+    for (const char* param : s.file_params) expand_file_param(param, inputs);
   } catch (const std::bad_alloc&) {
     show_error("Not enough memory for the names of the input files\n");
     return kInputUnreadable;
   }
-  if (inputs->size() > kMaxFileParams) return too_many_parameters();
+  bool check = s.output_mode == OutputMode::kCheck;
+  if (!check && inputs->size() > kMaxFileParams) return too_many_parameters();
   return kGoOn;
 }
 

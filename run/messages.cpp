@@ -92,8 +92,8 @@ ExitStatus input_not_found(const char* name) {
   return kInputNotFound;
 }
 
-ExitStatus file_changed(const char* name) {
-  show_error("Input file %s changed while it was sorted\n", name);
+ExitStatus file_changed(const char* kind, const char* name) {
+  show_error("%s file %s changed while it was sorted\n", kind, name);
   return kOutputFailed;
 }
 

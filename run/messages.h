@@ -48,8 +48,9 @@ ExitStatus standard_output_failed();
 ExitStatus input_not_found(const char* name);
 
 // The error for a file to be replaced that is no longer the file it was when it was read
-// or first looked at. Returns kOutputFailed.
-ExitStatus file_changed(const char* name);
+// or last looked at: `kind` is "Input" for the licence, "Text" for its text file. Returns
+// kOutputFailed.
+ExitStatus file_changed(const char* kind, const char* name);
 
 // The banner row: coloured on standard output, plain text on standard error.
 void show_run_banner();

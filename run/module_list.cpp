@@ -98,16 +98,11 @@ void let_go_of_list(ListSections* sections) {
   let_go_of(&sections->named);
 }
 
-ExitStatus write_module_list(const RunSettings& s, const InputFiles& files, const InputFile& source,
-                             LicenceFile* licence, ListSections* sections) {
+ExitStatus write_module_list(const RunSettings& s, const InputFiles& files, const WrittenFile& own,
+                             const InputFile& source, LicenceFile* licence,
+                             ListSections* sections) {
   sort_module_keys(licence);
   bool named = list_is_named(s);
-  WrittenFile own;
-  if (!named) {
-    ExitStatus status = reach_written(WrittenKind::kList, &source.folder,
-                                      file_name_of(files.list_file), files.list_file, &own);
-    if (status != kGoOn) return status;
-  }
   bool written = false;
   try {
     // A named list takes every input's section, so each writing holds all of them; an
@@ -121,7 +116,6 @@ ExitStatus write_module_list(const RunSettings& s, const InputFiles& files, cons
   } catch (const std::bad_alloc&) {
     written = false;
   }
-  let_go_of(&own);
   if (!written) show_error("Failed to write list file %s\n", files.list_file);
   return written ? kGoOn : kOutputFailed;
 }

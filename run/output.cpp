@@ -40,9 +40,15 @@ bool write_layout(FILE* file, const void* context) {
   return out.finish();
 }
 
+// The word that names the file the mode replaces in messages.
+const char* target_kind(const RunSettings& s) {
+  return single_line(s) ? "Text" : "Input";
+}
+
 // Replaces the output file `target` with the text that `write` puts into it: kGoOn, or
-// kOutputFailed after printing why.
-ExitStatus replace_output(const Replacement& target, WriteText write, const void* context) {
+// kOutputFailed after printing why. `kind` names it (target_kind).
+ExitStatus replace_output(const Replacement& target, const char* kind, WriteText write,
+                          const void* context) {
   switch (put_new_text(target, write, context)) {
     case Replaced::kReplaced:
       return kGoOn;
@@ -52,13 +58,14 @@ ExitStatus replace_output(const Replacement& target, WriteText write, const void
     case Replaced::kNotWritten:
       return output_not_written(target.shown);
     case Replaced::kChanged:
-      return file_changed(target.shown);
+      return file_changed(kind, target.shown);
   }
   return kOutputFailed;
 }
 
 // Keeps the target as the backup: kGoOn, or the exit code after printing why.
-ExitStatus keep_backup(const InputFiles& files, const InputFile& input, const Target& target) {
+ExitStatus keep_backup(const RunSettings& s, const InputFiles& files, const InputFile& input,
+                       const Target& target) {
   switch (back_up(input, file_name_of(files.backup_file), target)) {
     case BackedUp::kBackedUp:
       return kGoOn;
@@ -71,7 +78,7 @@ ExitStatus keep_backup(const InputFiles& files, const InputFile& input, const Ta
     case BackedUp::kTargetChanged:
       break;
   }
-  return file_changed(target.shown);
+  return file_changed(target_kind(s), target.shown);
 }
 
 ExitStatus write_stream(const LicenceFile& licence) {
@@ -85,25 +92,36 @@ ExitStatus write_stream(const LicenceFile& licence) {
   return kGoOn;
 }
 
+// What is at the held text file's name now, never followed: nothing, an ordinary file
+// (perhaps another than when it was reached: a text file is made anew by every run), or
+// a link planted since, which is replaced as it is, with no backup of it.
+void look_at_text(const WrittenFile& text, const char* shown, const FileStamp& input_stamp,
+                  Target* target, Expected* expected, bool* exists) {
+  FileStamp now;
+  bool there = stamp_in(text.folder, text.name, &now);
+  *target = {&text.folder, text.name, shown, there ? now : input_stamp};
+  *exists = there && !now.is_link;
+  *expected = there ? Expected{Expected::kStamped, now} : Expected{Expected::kNothing, {}};
+}
+
 // The file that the mode replaces: the input, or with /T its text file (which need not
-// exist), reached in the input's folder as a list file is. It must be the file it was
-// when it was read or first looked at, and one that the user may write; otherwise nothing
-// is touched. `text` holds the text file's folder.
+// exist), held since the run's checks. It must be the file it was when it was read or
+// last looked at, and one that the user may write; otherwise nothing is touched. What
+// must still be at its name when it is replaced goes into `expected`; `exists` says
+// whether an ordinary file is there to back up.
 ExitStatus look_at_target(const RunSettings& s, const InputFiles& files, const InputFile& input,
-                          WrittenFile* text, Target* target, bool* exists) {
+                          const WrittenFile& text, Target* target, Expected* expected,
+                          bool* exists) {
   *exists = true;
   if (!single_line(s)) {
     *target = {&input.folder, input.name, files.input_file, input.stamp};
+    *expected = {Expected::kStamped, input.stamp};
     FileStamp now;
     if (!stamp_in(input.folder, input.name, &now) || !same_stamp(now, input.stamp)) {
-      return file_changed(files.input_file);
+      return file_changed("Input", files.input_file);
     }
   } else {
-    ExitStatus status = reach_written(WrittenKind::kText, &input.folder,
-                                      file_name_of(files.text_file), files.text_file, text);
-    if (status != kGoOn) return status;
-    *target = {&text->folder, text->name, files.text_file, text->stamp};
-    *exists = text->exists;
+    look_at_text(text, files.text_file, input.stamp, target, expected, exists);
   }
   if (*exists && !may_write_in(*target->folder, target->name)) {
     show_error("Failed to open output file %s\n", target->shown);
@@ -116,21 +134,19 @@ ExitStatus look_at_target(const RunSettings& s, const InputFiles& files, const I
 // takes the licence's protection: a rewritten licence its own, a text file the licence's,
 // never the protection of the text file it replaces.
 ExitStatus write_file(const RunSettings& s, const InputFiles& files, const InputFile& input,
-                      const Target& target, bool exists, Layout layout,
+                      const Target& target, const Expected& expected, bool exists, Layout layout,
                       const LicenceFile& licence) {
   if (exists) {
-    ExitStatus status = keep_backup(files, input, target);
+    ExitStatus status = keep_backup(s, files, input, target);
     if (status != kGoOn) return status;
   }
   if (s.debug && !single_line(s)) {
     show_trace("Writing out %li licence(s)\n", static_cast<long>(licence.entry_count));
   }
-  Replacement replaced{
-      *target.folder, target.name, target.shown,
-      exists ? Expected{Expected::kStamped, target.stamp} : Expected{Expected::kNothing, {}},
-      Protection{&input.folder, input.name, &input.stamp}};
+  Replacement replaced{*target.folder, target.name, target.shown, expected,
+                       Protection{&input.folder, input.name, &input.stamp}};
   LayoutOf text{layout, licence};
-  return replace_output(replaced, write_layout, &text);
+  return replace_output(replaced, target_kind(s), write_layout, &text);
 }
 
 void print_file_completion(const RunSettings& s, const LicenceFile& licence) {
@@ -145,20 +161,22 @@ void print_file_completion(const RunSettings& s, const LicenceFile& licence) {
 
 // The list comes last, once the output is in place: a run that fails leaves the old
 // list as it was. Its keys come from the written entries; without any, no list is written.
-ExitStatus write_list_last(const RunSettings& s, const InputFiles& files, const InputFile& source,
+ExitStatus write_list_last(const RunSettings& s, const InputFiles& files,
+                           const HeldOutputs& outputs, const InputFile& source,
                            LicenceFile* licence, ListSections* sections) {
   if (!s.list_modules_to_file) return kGoOn;
   take_module_keys(licence);
   if (licence->module_count == 0) return kGoOn;
-  return write_module_list(s, files, source, licence, sections);
+  return write_module_list(s, files, outputs.list, source, licence, sections);
 }
 
 // Sorts the entries (unless /NOSORT), writes the text to standard output, then the list.
-ExitStatus sort_then_stream(const RunSettings& s, const InputFiles& files, const InputFile& source,
+ExitStatus sort_then_stream(const RunSettings& s, const InputFiles& files,
+                            const HeldOutputs& outputs, const InputFile& source,
                             LicenceFile* licence, ListSections* sections) {
   if (s.sort_entries) sort_licence(licence);
   ExitStatus status = write_stream(*licence);
-  if (status == kGoOn) status = write_list_last(s, files, source, licence, sections);
+  if (status == kGoOn) status = write_list_last(s, files, outputs, source, licence, sections);
   if (status != kGoOn) return status;
   print_completion(s, *licence);
   return kSuccess;
@@ -171,19 +189,21 @@ void follow_rewritten(const RunSettings& s, InputFile* source) {
 
 // Sorts the entries (unless /NOSORT), looks at the file to be replaced, writes the file,
 // then the list.
-ExitStatus sort_then_write_file(const RunSettings& s, const InputFiles& files, InputFile* source,
-                                LicenceFile* licence, ListSections* sections) {
+ExitStatus sort_then_write_file(const RunSettings& s, const InputFiles& files,
+                                const HeldOutputs& outputs, InputFile* source, LicenceFile* licence,
+                                ListSections* sections) {
   if (s.sort_entries) sort_licence(licence);
   Target target{};
-  WrittenFile text;
+  Expected expected;
   bool exists = false;
-  ExitStatus status = look_at_target(s, files, *source, &text, &target, &exists);
+  ExitStatus status = look_at_target(s, files, *source, outputs.text, &target, &expected, &exists);
   Layout layout = single_line(s) ? write_single_line : write_structured;
-  if (status == kGoOn) status = write_file(s, files, *source, target, exists, layout, *licence);
-  let_go_of(&text);
+  if (status == kGoOn) {
+    status = write_file(s, files, *source, target, expected, exists, layout, *licence);
+  }
   if (status != kGoOn) return status;
   follow_rewritten(s, source);
-  status = write_list_last(s, files, *source, licence, sections);
+  status = write_list_last(s, files, outputs, *source, licence, sections);
   if (status != kGoOn) return status;
   print_file_completion(s, *licence);
   return kSuccess;
@@ -203,16 +223,16 @@ ExitStatus check_order(const RunSettings& s, const InputFiles& files, const Lice
 
 }  // namespace
 
-ExitStatus write_output(const RunSettings& s, const InputFiles& files, InputFile* source,
-                        LicenceFile* licence, ListSections* sections) {
+ExitStatus write_output(const RunSettings& s, const InputFiles& files, const HeldOutputs* outputs,
+                        InputFile* source, LicenceFile* licence, ListSections* sections) {
   switch (s.output_mode) {
     case OutputMode::kCheck:
       return check_order(s, files, *licence);
     case OutputMode::kStream:
-      return sort_then_stream(s, files, *source, licence, sections);
+      return sort_then_stream(s, files, *outputs, *source, licence, sections);
     case OutputMode::kSingleLine:
     case OutputMode::kRewrite:
-      return sort_then_write_file(s, files, source, licence, sections);
+      return sort_then_write_file(s, files, *outputs, source, licence, sections);
   }
   return kSuccess;
 }

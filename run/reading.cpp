@@ -279,17 +279,7 @@ bool group_lines(Reading& r) {
 }
 
 ExitStatus report_failure(const RunSettings& s, const InputFiles& files, InputResult result) {
-  const char* name = input_name(s, files);
-  if (result == InputResult::kNulByte) {
-    show_error("Input file %s is not a text file\n", name);
-  } else if (result == InputResult::kUtf16) {
-    show_error("Input file %s is UTF-16 text; save it as UTF-8 or ANSI\n", name);
-  } else if (result == InputResult::kReadError) {
-    show_error("Failed to read input file %s\n", name);
-  } else {
-    show_error("Out of memory while reading input file %s\n", name);
-  }
-  return kInputUnreadable;
+  return report_unread_input(input_name(s, files), result);
 }
 
 ExitStatus open_input(const RunSettings& s, const InputFiles& files, InputFile* source,
@@ -403,4 +393,17 @@ ExitStatus read_licence(const RunSettings& s, const InputFiles& files, LicenceFi
     show_trace("Sorting %li line(s)\n", static_cast<long>(licence->entry_count));
   }
   return kGoOn;
+}
+
+ExitStatus report_unread_input(const char* name, InputResult result) {
+  if (result == InputResult::kNulByte) {
+    show_error("Input file %s is not a text file\n", name);
+  } else if (result == InputResult::kUtf16) {
+    show_error("Input file %s is UTF-16 text; save it as UTF-8 or ANSI\n", name);
+  } else if (result == InputResult::kReadError) {
+    show_error("Failed to read input file %s\n", name);
+  } else {
+    show_error("Out of memory while reading input file %s\n", name);
+  }
+  return kInputUnreadable;
 }

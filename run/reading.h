@@ -9,6 +9,7 @@
 #include "run/input_list.h"
 #include "run/licence_file.h"
 #include "run/settings.h"
+#include "run/whole_input.h"
 
 // A line among the entries that the licence server takes for a header line: its number
 // in the input and its first word, as written.
@@ -29,3 +30,7 @@ ExitStatus read_licence(const RunSettings& settings, const InputFiles& files, Li
 // The error for an input file at `name` that could not be opened as `opened` says, and
 // its exit code: kInputNotFound, or kInputUnreadable.
 ExitStatus report_unopened_input(const char* name, InputOpened opened);
+
+// The error for an input (a file's name, or "standard input") whose reading ended as
+// `result` says, and its exit code, kInputUnreadable.
+ExitStatus report_unread_input(const char* name, InputResult result);

@@ -1,6 +1,7 @@
 #include "run/settings.h"
 
 #include <cstring>
+#include <new>
 
 #include "files/paths.h"
 #include "incw/ascii_case.h"
@@ -119,32 +120,61 @@ bool names_a_file(const char* arg) {
   return !row && !is_word(arg, "/DEBUG");
 }
 
-// /DEBUG typed with '/' turns the trace on wherever it stands, so that the trace covers
-// every argument; typed with '-' it does not count.
-bool asks_for_trace(int argc, const char* const* argv) {
+// "--" ends the switches: every argument after it names a file, "--" too.
+bool ends_switches(const char* arg) {
+  return strcmp(arg, "--") == 0;
+}
+
+// The number of the first "--", or argc when there is none: the switches come before it.
+int switches_end(int argc, const char* const* argv) {
   for (int i = 1; i < argc; i++) {
+    if (ends_switches(argv[i])) return i;
+  }
+  return argc;
+}
+
+// /DEBUG typed with '/' turns the trace on wherever it stands among the switches, so that
+// the trace covers every argument; typed with '-' it does not count.
+bool asks_for_trace(int argc, const char* const* argv) {
+  for (int i = 1; i < switches_end(argc, argv); i++) {
     if (argv[i][0] == '/' && is_word(argv[i], "/DEBUG")) return true;
   }
   return false;
 }
 
-// --version answers wherever it stands, before anything else is looked at.
+// --version answers wherever it stands among the switches, before anything else is
+// looked at.
 bool asks_for_version(int argc, const char* const* argv) {
-  for (int i = 1; i < argc; i++) {
+  for (int i = 1; i < switches_end(argc, argv); i++) {
     if (equal_nocase(argv[i], "--version", sizeof "--version")) return true;
   }
   return false;
 }
 
+// A check takes any number of files: whether the run is one decides, wherever /CHECK
+// stands, how many file parameters it may have.
+bool asks_for_check(int argc, const char* const* argv) {
+  for (int i = 1; i < switches_end(argc, argv); i++) {
+    const SwitchRow* row = names_a_file(argv[i]) ? nullptr : find_switch(argv[i]);
+    if (row && row->apply == check_order) return true;
+  }
+  return false;
+}
+
+// A file parameter, unless there are more than a run that writes takes.
+void add_file_param(const char* arg, bool check, RunSettings* s) {
+  if (!check && s->file_params.size() >= kMaxFileParams) {
+    decide_refusal(s, Refusal::kTooManyParameters, arg);
+    return;
+  }
+  s->file_params.push_back(arg);  // room for every argument was made beforehand
+}
+
 // One argument: a file parameter, a switch, or nothing the run knows (ignored). Returns
 // the switch that writes or keeps the input order, for /CHECK to refuse, or null.
-const char* read_argument(const char* arg, RunSettings* s) {
+const char* read_argument(const char* arg, bool check, RunSettings* s) {
   if (names_a_file(arg)) {
-    if (s->file_param_count >= kMaxFileParams) {
-      decide_refusal(s, Refusal::kTooManyParameters, arg);
-      return nullptr;
-    }
-    s->file_params[s->file_param_count++] = arg;
+    add_file_param(arg, check, s);
     return nullptr;
   }
   const SwitchRow* row = find_switch(arg);
@@ -155,7 +185,7 @@ const char* read_argument(const char* arg, RunSettings* s) {
 
 // The mode follows from the inputs and the switches, once all are known.
 void choose_mode(RunSettings* s) {
-  if (s->file_param_count == 0) {
+  if (s->file_params.empty()) {
     s->processing_stdin = true;
     if (!*s->list_file) copystr(s->list_file, "module-list.txt", kPathLength);
   }
@@ -176,11 +206,24 @@ RunSettings read_settings(int argc, const char* const* argv) {
     return s;
   }
   s.debug = asks_for_trace(argc, argv);
+  try {
+    s.file_params.reserve(argc);
+  } catch (const std::bad_alloc&) {
+    decide_refusal(&s, Refusal::kNoMemoryForNames, nullptr);
+    return s;
+  }
+  bool check = asks_for_check(argc, argv);
   const char* writes_or_keeps_order = nullptr;
   for (int i = 1; i < argc && s.action == Action::kRun; i++) {
     s.examined_args = i;
-    const char* conflict = read_argument(argv[i], &s);
-    if (!writes_or_keeps_order) writes_or_keeps_order = conflict;
+    if (s.end_of_switches > 0) {
+      add_file_param(argv[i], check, &s);
+    } else if (ends_switches(argv[i])) {
+      s.end_of_switches = i;
+    } else {
+      const char* conflict = read_argument(argv[i], check, &s);
+      if (!writes_or_keeps_order) writes_or_keeps_order = conflict;
+    }
   }
   if (s.action == Action::kShowHelp) return s;
   choose_mode(&s);
@@ -193,7 +236,12 @@ RunSettings read_settings(int argc, const char* const* argv) {
   return s;
 }
 
-bool is_unknown_switch(const char* arg) {
+bool is_unknown_switch(const RunSettings& s, int index, const char* arg) {
+  if (is_past_switches(s, index) || index == s.end_of_switches) return false;
   if (names_a_file(arg) || is_word(arg, "/DEBUG")) return false;
   return find_switch(arg) == nullptr;
+}
+
+bool is_past_switches(const RunSettings& s, int index) {
+  return s.end_of_switches > 0 && index > s.end_of_switches;
 }

@@ -2,8 +2,11 @@
 // the command line only decides; the run carries the plan out and says what it found.
 #pragma once
 
+#include <vector>
+
 #include "files/paths.h"
 
+// The file parameters a run that writes takes; a check takes any number.
 constexpr int kMaxFileParams = 30;
 
 // What the run does.
@@ -25,7 +28,8 @@ enum class OutputMode {
 // Why the command line can't be carried out.
 enum class Refusal {
   kNone,
-  kTooManyParameters,    // a 31st file parameter
+  kTooManyParameters,    // a 31st file parameter, unless the run is a check
+  kNoMemoryForNames,     // no memory to hold the file parameters
   kCheckWithSwitch,      // /CHECK beside a switch that writes or keeps the input order
   kListFileNameTooLong,  // a /FILE name longer than kPathLength
 };
@@ -49,19 +53,25 @@ struct RunSettings {
   // The arguments looked at (argv[1] on), as the /DEBUG trace names them: every one,
   // or those up to the one that decided the action.
   int examined_args = 0;
+  // The argument "--" after which every argument is a file parameter; 0 when none is.
+  int end_of_switches = 0;
 
-  int file_param_count = 0;
-  const char* file_params[kMaxFileParams] = {};
+  std::vector<const char*> file_params;  // as typed, pointing into the arguments
   // The list file named with /FILE, one for every input, or standard input's default;
   // empty when each input's list is its own (see InputFiles).
   char list_file[kPathLength + 1] = {};
 };
 
 // Reads the arguments (argv[1] on; they are not changed) into a plan. A leading '-' of
-// an argument counts as '/'. Prints, deletes and ends nothing. The plan is not changed
-// afterwards: what each input's run works out goes into that input's InputFiles.
+// an argument counts as '/'; after the first "--" no argument is a switch. Prints,
+// deletes and ends nothing. The plan is not changed afterwards: what each input's run
+// works out goes into that input's InputFiles.
 RunSettings read_settings(int argc, const char* const* argv);
 
-// True when `arg` is a switch that the run does not know and ignores: neither a file
-// parameter nor a switch of its own (/TAB and /DEBUG, in any form, are its own).
-bool is_unknown_switch(const char* arg);
+// True when argument number `index` of the plan's arguments `arg` is a switch that the
+// run does not know and ignores: neither a file parameter nor a switch of its own (/TAB,
+// /DEBUG and "--", in any form, are its own).
+bool is_unknown_switch(const RunSettings& settings, int index, const char* arg);
+
+// True when argument number `index` comes after the "--" that ends the switches.
+bool is_past_switches(const RunSettings& settings, int index);

@@ -20,14 +20,14 @@ namespace {
 
 const char kHint[] = ": use Vornale /? for help and information";
 
-// The arguments that were looked at: each in the /DEBUG trace (a leading '-' shown as
-// the '/' it stands for), and each unknown switch named, since it is ignored.
+// The arguments that were looked at: each in the /DEBUG trace (a leading '-' of a switch
+// shown as the '/' it stands for), and each unknown switch named, since it is ignored.
 void report_arguments(const RunSettings& s, const char* const* argv) {
   for (int i = 1; i <= s.examined_args; i++) {
     const char* arg = argv[i];
-    bool dash = arg[0] == '-';
+    bool dash = arg[0] == '-' && !is_past_switches(s, i) && i != s.end_of_switches;
     if (s.debug) show_trace("Checking argv[%i]=(%s%s)\n", i, dash ? "/" : "", arg + dash);
-    if (is_unknown_switch(arg)) show_warning("Unknown switch %s ignored\n", arg);
+    if (is_unknown_switch(s, i, arg)) show_warning("Unknown switch %s ignored\n", arg);
   }
 }
 
@@ -41,6 +41,9 @@ ExitStatus report_refusal(const RunSettings& s) {
     case Refusal::kListFileNameTooLong:
       show_error("List file %s has a name longer than %i characters\n", s.refused_arg, kPathLength);
       return kInputNotFound;
+    case Refusal::kNoMemoryForNames:
+      show_error("Not enough memory for the names of the input files\n");
+      return kInputUnreadable;
     case Refusal::kNone:
       break;
   }
@@ -80,11 +83,11 @@ ExitStatus unless_standard_output_failed(ExitStatus status) {
 }
 
 // One input's run: read, ordered, written (or checked). The open input is this run's.
-ExitStatus run_input(const RunSettings& s, const InputFiles& files, LicenceFile* licence,
-                     ListSections* sections) {
+ExitStatus run_input(const RunSettings& s, const InputFiles& files, HeldOutputs* outputs,
+                     LicenceFile* licence, ListSections* sections) {
   InputFile source;
   ExitStatus status = read_licence(s, files, licence, &source);
-  if (status == kGoOn) status = write_output(s, files, &source, licence, sections);
+  if (status == kGoOn) status = write_output(s, files, outputs, &source, licence, sections);
   close_input_file(&source);
   return unless_standard_output_failed(status);
 }
@@ -92,15 +95,18 @@ ExitStatus run_input(const RunSettings& s, const InputFiles& files, LicenceFile*
 // Every input in turn, after all of them were checked. A check goes on past an input out
 // of order, so that every one is named; any other failure ends the run.
 ExitStatus run_inputs(const RunSettings& s, const std::vector<std::string>& inputs,
-                      LicenceFile* licence, ListSections* sections) {
+                      std::vector<HeldOutputs>* held, LicenceFile* licence,
+                      ListSections* sections) {
   ExitStatus outcome = kSuccess;
+  HeldOutputs none;  // in a check and in stream mode nothing is held
   for (int input = 0; input < input_count(s, inputs); input++) {
     if (input > 0) forget_licence(licence);
     InputFiles files;
     choose_files(s, inputs, input, &files);  // its paths were checked to fit
     if (s.debug) trace_settings(s, static_cast<int>(inputs.size()), files);
     sections->more_inputs = input + 1 < input_count(s, inputs);
-    ExitStatus status = run_input(s, files, licence, sections);
+    HeldOutputs* outputs = held->empty() ? &none : &(*held)[input];
+    ExitStatus status = run_input(s, files, outputs, licence, sections);
     if (status == kNotInOrder) {
       outcome = kNotInOrder;
     } else if (status != kSuccess) {
@@ -110,9 +116,10 @@ ExitStatus run_inputs(const RunSettings& s, const std::vector<std::string>& inpu
   return outcome;
 }
 
-// The inputs the file parameters name, all checked before the first is touched, then
-// each in a run of its own. A list file is never deleted: each is written whole, in one
-// renaming, and a named one then holds the sections of every input so far.
+// The inputs the file parameters name, all checked before the first is touched (the
+// files written beside them reached and held from then on), then each in a run of its
+// own. A list file is never deleted: each is written whole, in one renaming, and a named
+// one then holds the sections of every input so far.
 ExitStatus run_plan(const RunSettings& s, LicenceFile* licence) {
   if (s.verbose) {
     show_run_banner();
@@ -121,12 +128,14 @@ ExitStatus run_plan(const RunSettings& s, LicenceFile* licence) {
   }
   if (s.debug) show_trace("Checking args\n");
   std::vector<std::string> inputs;
+  std::vector<HeldOutputs> held;
   ExitStatus status = expand_wildcards(s, &inputs);
-  if (status == kGoOn) status = check_every_input(s, inputs);
+  if (status == kGoOn) status = check_every_input(s, inputs, &held);
   ListSections sections;
   if (status == kGoOn) status = reach_named_list(s, &sections);
-  if (status == kGoOn) status = run_inputs(s, inputs, licence, &sections);
+  if (status == kGoOn) status = run_inputs(s, inputs, &held, licence, &sections);
   let_go_of_list(&sections);
+  let_go_of_outputs(&held);
   return unless_standard_output_failed(status);
 }
 

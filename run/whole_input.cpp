@@ -57,13 +57,6 @@ InputResult fail(WholeInput* input, InputResult result) {
   return result;
 }
 
-bool starts_utf16(const char* text, size_t length) {
-  if (length < 2) return false;
-  unsigned first = static_cast<unsigned char>(text[0]);
-  unsigned second = static_cast<unsigned char>(text[1]);
-  return (first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF);
-}
-
 // Reads into the free room after the text, at most largest_read bytes; true when the room
 // was filled, so that more may follow. A NUL byte or a UTF-16 start, in what came, is
 // `*found`.
@@ -247,4 +240,11 @@ InputResult BackgroundReading::finish() {
   start_ = input_->text - taken;
   more_ = false;
   return result;
+}
+
+bool starts_utf16(const char* text, size_t length) {
+  if (length < 2) return false;
+  unsigned first = static_cast<unsigned char>(text[0]);
+  unsigned second = static_cast<unsigned char>(text[1]);
+  return (first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF);
 }

@@ -22,6 +22,10 @@ struct WholeInput {
 
 enum class InputResult { kRead, kReadError, kNulByte, kUtf16, kOutOfMemory };
 
+// True when the `length` bytes at `text`, an input's first, start with a UTF-16 byte order
+// mark (FF FE or FE FF).
+bool starts_utf16(const char* text, size_t length);
+
 // Reads `stream` to its end. An ordinary file's size is taken beforehand, so it comes into
 // a buffer of the right size; anything else grows the buffer as it comes. It is read in
 // pieces, each looked at as it comes: kUtf16 as soon as the input starts with a UTF-16

@@ -24,3 +24,11 @@ ExitStatus reach_written(WrittenKind kind, const Folder* start, const char* path
   }
   return kOutputFailed;
 }
+
+void let_go_of_outputs(std::vector<HeldOutputs>* held) {
+  for (HeldOutputs& outputs : *held) {
+    let_go_of(&outputs.text);
+    let_go_of(&outputs.list);
+  }
+  held->clear();
+}

@@ -164,6 +164,27 @@ TEST_F(CheckCli, NamesTheFirstLineOutOfOrderOnStandardErrorAndWritesNothing) {
        2,
        "",
        "Error: Input file GONE not found or can't be opened\n"},
+      {"'--' ends the switches: a file named like a switch is checked",
+       {{"-bad.lic", kUnsorted}},
+       {"--check", "/Q", "--", "-bad.lic"},
+       "",
+       7,
+       "",
+       "-bad.lic:6: not in order: sorts before the entry at line 3\n"},
+      {"after '--' a name like --version is a file too",
+       {{"--version", kUnsorted}, {"s.lic", kSorted}},
+       {"/Q", "--check", "s.lic", "--", "--version"},
+       "",
+       7,
+       "",
+       "--version:6: not in order: sorts before the entry at line 3\n"},
+      {"without '--' a name that starts with '-' is an unknown switch",
+       {{"-bad.lic", kUnsorted}},
+       {"/Q", "--check", "-bad.lic"},
+       kSorted,
+       0,
+       "",
+       "Warning: Unknown switch -bad.lic ignored\n"},
       {"a switch that writes is refused on standard error",
        {{"u.lic", kUnsorted}},
        {"/CHECK", "/T", "u.lic"},
@@ -233,6 +254,28 @@ TEST_F(CheckCli, BannerProgressAndTraceGoToStandardError) {
   EXPECT_EQ(eol("x\nx\n"), result.output);  // the products of "LICENSE a x" and "LICENSE b x"
   EXPECT_NE(std::string::npos, result.errors.find("Sorting 2 line(s)"));
   EXPECT_EQ((Files{{"s.lic", kSorted}}), contents());
+}
+
+// A check writes nothing, so the limit of a sorting run does not hold: every file of a
+// repository's commit is checked in one run, and each one out of order named.
+TEST_F(CheckCli, ACheckTakesAnyNumberOfFiles) {
+  std::vector<std::string> args = {"/Q", "--check", "--"};
+  for (int i = 1; i <= 75; i++) {
+    args.push_back("lic" + std::to_string(i) + ".lic");
+    write(args.back(), i == 75 ? kUnsorted : kSorted);
+  }
+  RunResult checked = run(args);
+  EXPECT_EQ(7, checked.exit_code);
+  EXPECT_EQ("", checked.output);
+  EXPECT_EQ(eol("lic75.lic:6: not in order: sorts before the entry at line 3\n"), checked.errors);
+
+  args.erase(args.begin() + 1);  // the same files sorted: more than a run that writes takes
+  RunResult refused = run(args);
+  EXPECT_EQ(1, refused.exit_code);
+  EXPECT_EQ(eol("Error: Too many parameters: use Vornale /? for help and information\n"),
+            refused.output);
+  EXPECT_EQ(kUnsorted, read("lic75.lic"));
+  EXPECT_FALSE(exists("lic1.bak"));
 }
 
 }  // namespace

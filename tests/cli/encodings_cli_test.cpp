@@ -129,6 +129,39 @@ TEST_F(Encodings, Utf16InputIsRefusedWithNothingWritten) {
   }
 }
 
+struct LaterUtf16Case {
+  const char* name;
+  std::vector<std::string> switches;
+};
+
+// Every input's first bytes are read before the first input is touched: a UTF-16 input
+// after another ends the run there, with the earlier input and its files as they were.
+TEST_F(Encodings, AUtf16InputAfterAnotherEndsTheRunBeforeTheFirstIsTouched) {
+  const LaterUtf16Case cases[] = {
+      {"rewrite", {}},
+      {"/T", {"/T"}},
+      {"a named list", {"/FILE:list.txt"}},
+      {"own lists", {"/FILE"}},
+  };
+  for (const LaterUtf16Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    write("a.lic", kLicence);
+    write("u.lic", utf16(kLicence, false));
+    std::vector<std::string> args = {"/Q"};
+    args.insert(args.end(), c.switches.begin(), c.switches.end());
+    args.insert(args.end(), {"a.lic", "u.lic"});
+    RunResult result = run(args);
+    EXPECT_EQ(3, result.exit_code);
+    EXPECT_EQ(
+        eol("Error: Input file " + path("u.lic") + " is UTF-16 text; save it as UTF-8 or ANSI\n"),
+        result.output);
+    EXPECT_EQ(kLicence, read("a.lic"));
+    EXPECT_EQ((std::vector<std::string>{"a.lic", "u.lic"}), files());
+  }
+}
+
 struct ListTargetCase {
   const char* name;
   std::string bytes;

@@ -54,12 +54,15 @@ void check_refusal(const RunSettings& s, const std::vector<const char*>& argv) {
   const char* refused = names_list ? s.refused_arg - 6 : s.refused_arg;
   if (s.refusal == Refusal::kNone || !points_into(refused, argv)) abort();
   if (names_list && strlen(s.refused_arg) <= kPathLength) abort();
-  if (s.refusal == Refusal::kTooManyParameters && s.file_param_count != kMaxFileParams) abort();
+  if (s.refusal == Refusal::kTooManyParameters &&
+      (s.file_params.size() != kMaxFileParams || s.output_mode == OutputMode::kCheck)) {
+    abort();
+  }
   if (s.refusal == Refusal::kCheckWithSwitch && s.output_mode != OutputMode::kCheck) abort();
 }
 
 void check_mode(const RunSettings& s) {
-  if (s.processing_stdin != (s.file_param_count == 0)) abort();
+  if (s.processing_stdin != s.file_params.empty()) abort();
   if (s.processing_stdin && !*s.list_file) abort();
   OutputMode expected = s.processing_stdin ? OutputMode::kStream
                         : s.text_output    ? OutputMode::kSingleLine
@@ -73,7 +76,7 @@ void check_mode(const RunSettings& s) {
 
 // Every input's paths, as the run derives them: terminated, absolute or empty.
 void check_inputs(const RunSettings& s) {
-  std::vector<std::string> inputs(s.file_params, s.file_params + s.file_param_count);
+  std::vector<std::string> inputs(s.file_params.begin(), s.file_params.end());
   for (int i = 0; i < input_count(s, inputs); i++) {
     InputFiles files;
     choose_files(s, inputs, i, &files);
@@ -93,9 +96,10 @@ void check_plan(const RunSettings& s, const std::vector<std::string>& args,
   if (version != (s.action == Action::kShowVersion)) abort();
   if (version) return;
   if (s.examined_args < 0 || s.examined_args >= static_cast<int>(args.size())) abort();
-  if (s.file_param_count < 0 || s.file_param_count > kMaxFileParams) abort();
-  for (int i = 0; i < s.file_param_count; i++) {
-    if (!points_into(s.file_params[i], argv)) abort();
+  bool check = s.output_mode == OutputMode::kCheck;
+  if (!check && s.file_params.size() > kMaxFileParams) abort();
+  for (const char* param : s.file_params) {
+    if (!points_into(param, argv)) abort();
   }
   if (!is_terminated(s.list_file)) abort();
   switch (s.action) {

@@ -64,6 +64,10 @@ TEST(Settings, TheCommandLineMakesThePlan) {
        true,
        Refusal::kListFileNameTooLong},
       {{"site.lic", "/?"}, Action::kShowHelp, kRewrite, 1, "", false, true, true, kNone},
+      // "--" ends the switches: after it every argument is a file, "--" and --version too.
+      {{"--", "-bad.lic", "/Q"}, kRun, kRewrite, 2, "", false, true, true, kNone},
+      {{"--check", "--", "/T", "--"}, kRun, OutputMode::kCheck, 2, "", false, true, true, kNone},
+      {{"/Q", "--", "--version"}, kRun, kRewrite, 1, "", false, false, true, kNone},
       {{"/Q", "--version", "site.lic"},
        Action::kShowVersion,
        kRewrite,
@@ -81,7 +85,7 @@ TEST(Settings, TheCommandLineMakesThePlan) {
     RunSettings s = settings_of(c.args);
     EXPECT_EQ(c.action, s.action);
     EXPECT_EQ(c.mode, s.output_mode);
-    EXPECT_EQ(c.file_params, s.file_param_count);
+    EXPECT_EQ(c.file_params, static_cast<int>(s.file_params.size()));
     EXPECT_EQ(c.list_file, s.list_file);
     EXPECT_EQ(c.list_to_file, s.list_modules_to_file);
     EXPECT_EQ(c.verbose, s.verbose);
@@ -94,12 +98,26 @@ TEST(Settings, ThirtyFileParametersArePlannedAndTheThirtyFirstRefused) {
   std::vector<std::string> args(30, "a.lic");
   RunSettings s = settings_of(args);
   EXPECT_EQ(Action::kRun, s.action);
-  EXPECT_EQ(30, s.file_param_count);
+  EXPECT_EQ(30u, s.file_params.size());
   args.push_back("b.lic");
   s = settings_of(args);
   EXPECT_EQ(Action::kRefuse, s.action);
   EXPECT_EQ(Refusal::kTooManyParameters, s.refusal);
   EXPECT_STREQ("b.lic", s.refused_arg);
+}
+
+TEST(Settings, ACheckTakesAnyNumberOfFileParametersWhereverCheckStands) {
+  std::vector<std::string> args(40, "a.lic");
+  args.push_back("/CHECK");
+  RunSettings s = settings_of(args);
+  EXPECT_EQ(Action::kRun, s.action);
+  EXPECT_EQ(OutputMode::kCheck, s.output_mode);
+  EXPECT_EQ(40u, s.file_params.size());
+  // After "--", /CHECK is a file's name, and the limit holds.
+  args.insert(args.begin() + 35, "--");
+  s = settings_of(args);
+  EXPECT_EQ(Action::kRefuse, s.action);
+  EXPECT_EQ(Refusal::kTooManyParameters, s.refusal);
 }
 
 }  // namespace

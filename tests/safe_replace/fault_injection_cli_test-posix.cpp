@@ -507,8 +507,10 @@ TEST_F(FaultInjection, AnEditDuringTheRunIsNeitherLostNorOverwritten) {
     }
     kill(child, SIGCONT);
     EXPECT_EQ(4, wait_ended(child));
-    EXPECT_EQ(eol("Error: Input file " + path(edited_name) + " changed while it was sorted\n"),
-              read("out"));
+    const std::string kind = c.text_output ? "Text" : "Input";
+    EXPECT_EQ(
+        eol("Error: " + kind + " file " + path(edited_name) + " changed while it was sorted\n"),
+        read("out"));
     EXPECT_EQ(edited, read(edited_name));
     EXPECT_EQ(c.save_as_new ? before : edited, read("site.bak"));
     EXPECT_EQ((std::vector<std::string>{"out", "site.bak", "site.lic", "site.txt"}), files());
@@ -590,26 +592,70 @@ TEST_F(FaultInjection, ALicenceSwappedForALinkAfterItWasLookedAtIsRefused) {
   EXPECT_TRUE(std::filesystem::is_symlink(path("site.lic")));
 }
 
-// A symbolic link planted at the list file's name while the licence is read, to make the
-// run write into another file: the new list takes the link's place, and nothing is
-// written through it.
-TEST_F(FaultInjection, ALinkPlantedAtTheListFilesNameIsReplacedNotFollowed) {
+struct LateLinkCase {
+  const char* name;
+  std::vector<std::string> args;  // before site.lic
+  std::string written;            // the name a link is planted at
+  bool old_file;                  // an earlier file of that name was there at the checks
+  bool other_user;                // the link is another user's, in a shared sticky folder
+};
+
+// A symbolic link planted at a name the run writes after its checks, while the licence is
+// read, to make the run write into another file: whoever planted it, the new file takes the
+// link's place, nothing is written through it, no message calls the file an input, and
+// the run goes on.
+TEST_F(FaultInjection, ALinkPlantedAtAWrittenNameIsReplacedNotFollowed) {
+  const bool root = geteuid() == 0;
+  const LateLinkCase cases[] = {
+      {"the named list", {"/FILE:list.txt"}, "list.txt", true, false},
+      {"the default list", {"/FILE"}, "site-list.txt", false, false},
+      {"the default list, an old one there", {"/FILE"}, "site-list.txt", true, false},
+      {"the text file", {"/T"}, "site.txt", false, false},
+      {"the text file, an old one there", {"/T"}, "site.txt", true, false},
+      {"the default list, another user's link", {"/FILE"}, "site-list.txt", false, true},
+      {"the text file, another user's link", {"/T"}, "site.txt", true, true},
+  };
   Licence licence = licence_of_size(3 * kMegabyte);
-  write("site.lic", licence.text);
-  write("list.txt", "an old list");
-  write("victim", "must not grow");
-  pid_t child = start_stopping({"/Q", "/FILE:list.txt", "site.lic"},
-                               {"VORNALE_FAULT_STOP_READING_AFTER", kMegabyte});
-  ASSERT_TRUE(wait_stopped(child));
-  std::filesystem::remove(path("list.txt"));
-  ASSERT_EQ(0, symlink("victim", path("list.txt").c_str()));
-  kill(child, SIGCONT);
-  EXPECT_EQ(0, wait_ended(child));
-  EXPECT_EQ("must not grow", read("victim"));
-  EXPECT_FALSE(std::filesystem::is_symlink(path("list.txt")));
-  EXPECT_EQ(0u, read("list.txt").find("Sorted module list for " + path("site.lic") + ":\r\n"));
-  EXPECT_EQ(licence.structured, read("site.lic"));
-  EXPECT_EQ((std::vector<std::string>{"list.txt", "site.bak", "site.lic", "victim"}), files());
+  for (const LateLinkCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.other_user && !root) continue;
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    chmod(folder_.c_str(), 01777);
+    write("site.lic", licence.text);
+    write("victim", "must not grow");
+    chmod(path("victim").c_str(), 0600);
+    if (c.old_file) write(c.written, "an old file");
+    std::vector<std::string> args = {"/Q"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back("site.lic");
+    pid_t child = start_stopping(args, {"VORNALE_FAULT_STOP_READING_AFTER", kMegabyte}, {}, "out");
+    ASSERT_TRUE(wait_stopped(child));
+    std::filesystem::remove(path(c.written));
+    if (c.other_user) {
+      ASSERT_TRUE(plant_link_as(65534, folder_, c.written, "victim"));
+    } else {
+      ASSERT_EQ(0, symlink("victim", path(c.written).c_str()));
+    }
+    kill(child, SIGCONT);
+    EXPECT_EQ(0, wait_ended(child));
+    EXPECT_EQ("", read("out"));
+    EXPECT_EQ("must not grow", read("victim"));
+    EXPECT_FALSE(std::filesystem::is_symlink(path(c.written)));
+    bool text = c.written == "site.txt";
+    if (text) {
+      EXPECT_EQ(licence.single_line, read("site.txt"));
+      EXPECT_EQ(licence.text, read("site.lic"));
+    } else {
+      EXPECT_EQ(0u, read(c.written).find("Sorted module list for " + path("site.lic") + ":\r\n"));
+      EXPECT_EQ(licence.structured, read("site.lic"));
+    }
+    // The link was no text of the run's to keep: a /T run backs nothing up.
+    std::vector<std::string> left = {"out", "site.lic", "victim", c.written};
+    if (!text) left.push_back("site.bak");
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, files());
+  }
 }
 
 // A user whose licence root sorts swaps the licence's folder for a link to a folder of

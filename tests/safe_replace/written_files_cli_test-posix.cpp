@@ -155,6 +155,29 @@ TEST_F(WrittenFiles, ALinkAtAWrittenNameIsFollowedOnlyToAnOrdinaryFileOfItsRule)
        true,
        4,
        "Text file " + path("site.txt") + " is reached through a link owned by another user"},
+      // Looked through for licence text only where the run could reach it: the answer is
+      // the link's refusal, not what lies behind it.
+      {"the list another user's link to root's licence",
+       {"/FILE:list.txt"},
+       "list.txt",
+       "root-licence.lic",
+       true,
+       4,
+       "List file list.txt is reached through a link owned by another user"},
+      {"the list a descriptor the run does not have",
+       {"/FILE:/proc/self/fd/9"},
+       "",
+       "",
+       false,
+       4,
+       "Failed to write list file /proc/self/fd/9"},
+      {"the list in a folder of the system's",
+       {"/FILE:/proc/list.txt"},
+       "",
+       "",
+       false,
+       4,
+       "Failed to write list file /proc/list.txt"},
       {"the list a link of one's own to a file",
        {"/FILE:list.txt"},
        "list.txt",
@@ -173,6 +196,8 @@ TEST_F(WrittenFiles, ALinkAtAWrittenNameIsFollowedOnlyToAnOrdinaryFileOfItsRule)
     write("site.lic", kUnsorted);
     write("root-list.txt", "root's list");
     chmod(path("root-list.txt").c_str(), 0600);
+    write("root-licence.lic", kLicence);
+    chmod(path("root-licence.lic").c_str(), 0600);
     if (c.planted) {
       ASSERT_TRUE(plant_link_as(kOtherUser, folder_, c.link, c.target));
     } else if (!c.link.empty()) {
@@ -186,6 +211,7 @@ TEST_F(WrittenFiles, ALinkAtAWrittenNameIsFollowedOnlyToAnOrdinaryFileOfItsRule)
       EXPECT_EQ("Error: " + c.message + "\n", result.output);
       EXPECT_EQ(kUnsorted, read("site.lic"));
       EXPECT_EQ("root's list", read("root-list.txt"));
+      EXPECT_EQ(kLicence, read("root-licence.lic"));
       EXPECT_FALSE(exists("site.bak"));
     } else {
       EXPECT_EQ(kLicence, read("site.lic"));
