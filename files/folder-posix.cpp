@@ -36,14 +36,25 @@ char model_list[kAccessControlBytes];
 
 // What a new file is to be given.
 struct Wanted {
-  uid_t owner;
-  gid_t group;
+  uid_t owner = 0;
+  gid_t group = 0;
   bool owner_kept = true;  // false: the runner's
   bool group_kept = true;
-  mode_t bits;
-  const char* list;  // its access control list, as the system stores it
-  size_t list_length;
+  mode_t bits = 0;
+  const char* list = nullptr;  // its access control list, as the system stores it
+  size_t list_length = 0;
 };
+
+// The protection of the model `status`, its list the first `length` bytes of model_list.
+Wanted like_model(const struct stat& status, ssize_t length) {
+  Wanted wanted;
+  wanted.owner = status.st_uid;
+  wanted.group = status.st_gid;
+  wanted.bits = status.st_mode & 0777;
+  wanted.list = model_list;
+  wanted.list_length = static_cast<size_t>(length);
+  return wanted;
+}
 
 // The permission bits a file gives without its access control list's named entries: its
 // owning group only what its own entry and the mask both allow.
@@ -255,13 +266,7 @@ bool protect_like(FILE* file, const Folder& folder, const char* model, const Fil
   ssize_t length = read_access_control(from, model_list);
   bool protectable = length >= 0;
   if (protectable) {
-    Wanted wanted{status.st_uid,
-                  status.st_gid,
-                  true,
-                  true,
-                  status.st_mode & 0777,
-                  model_list,
-                  static_cast<size_t>(length)};
+    Wanted wanted = like_model(status, length);
     if (departure.shared) narrow_to(*departure.shared, &wanted);
     protectable =
         copy_other_attributes(from, to) && give_protection(to, wanted, departure.owner_writes);

@@ -115,34 +115,39 @@ bool give_access_control(HANDLE file, PSECURITY_DESCRIPTOR descriptor) {
          SetKernelObjectSecurity(file, DACL_SECURITY_INFORMATION, descriptor);
 }
 
-// Where the files a list is made from have different lists: the runner alone may open it.
-bool give_runner_alone(HANDLE file) {
+// A protected list that lets in the runner alone, made once, in static memory; null when
+// the runner's account can't be known.
+PSECURITY_DESCRIPTOR runner_alone() {
   static char user[512];
   static char list_memory[1024];
+  static SECURITY_DESCRIPTOR descriptor;
+  static bool made = false;
+  if (made) return &descriptor;
   HANDLE token = nullptr;
   DWORD length = 0;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
-  bool known = GetTokenInformation(token, TokenUser, user, sizeof user, &length);
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return nullptr;
+  bool known = GetTokenInformation(token, TokenUser, user, sizeof user, &length) != 0;
   CloseHandle(token);
-  if (!known) return false;
+  if (!known) return nullptr;
   PSID runner = reinterpret_cast<TOKEN_USER*>(user)->User.Sid;
   PACL list = reinterpret_cast<PACL>(list_memory);
-  SECURITY_DESCRIPTOR descriptor;
-  return InitializeAcl(list, sizeof list_memory, ACL_REVISION) &&
+  made = InitializeAcl(list, sizeof list_memory, ACL_REVISION) &&
          AddAccessAllowedAce(list, ACL_REVISION, FILE_ALL_ACCESS, runner) &&
          InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) &&
          SetSecurityDescriptorDacl(&descriptor, TRUE, list, FALSE) &&
-         SetSecurityDescriptorControl(&descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED) &&
-         SetKernelObjectSecurity(file, DACL_SECURITY_INFORMATION, &descriptor);
+         SetSecurityDescriptorControl(&descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED);
+  return made ? &descriptor : nullptr;
 }
 
 // The new file takes the model's list (read into model_descriptor, `length` bytes), or
-// where the files of `shared` do not all have that one, the runner's alone.
+// where the files of `shared` do not all have that one, stays the runner's alone.
 bool take_access_control(HANDLE file, DWORD length, const SharedProtection* shared) {
   const bool one_list = !shared || shared->files == 0 ||
                         (shared->one_access_control && shared->access_control.size() == length &&
                          memcmp(shared->access_control.data(), model_descriptor, length) == 0);
-  return one_list ? give_access_control(file, model_descriptor) : give_runner_alone(file);
+  if (one_list) return give_access_control(file, model_descriptor);
+  PSECURITY_DESCRIPTOR alone = runner_alone();
+  return alone && SetKernelObjectSecurity(file, DACL_SECURITY_INFORMATION, alone);
 }
 
 // The name beside the new file `from` under which ReplaceFile puts the replaced file aside:
@@ -298,8 +303,12 @@ FILE* create_new_in(const Folder& folder, const char* name, bool* name_taken) {
   // Held, so that no interruption comes between the file's making and its registration.
   // Delete sharing lets the interruption's handler delete the file while it is open.
   InterruptionsHeld held;
+  // The runner's alone, not what the folder passes on: whoever that lets in could open it
+  // now and read the text through that handle once it is written.
+  SECURITY_ATTRIBUTES only_runner{sizeof(SECURITY_ATTRIBUTES), runner_alone(), FALSE};
+  if (!only_runner.lpSecurityDescriptor) return nullptr;
   HANDLE handle = CreateFileA(path, GENERIC_WRITE | WRITE_DAC, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                              nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+                              &only_runner, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     DWORD error = GetLastError();
     *name_taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
@@ -333,6 +342,8 @@ bool add_protection_of(const Folder& folder, const char* name, const FileStamp* 
   return true;
 }
 
+// Without a model the new file stays the runner's alone, as it was made: a list that the
+// folder passes on would let in whom the runner did not choose.
 bool protect_like(FILE* file, const Folder& folder, const char* model, const FileStamp* stamp,
                   const Departure& departure) {
   if (!model) return true;

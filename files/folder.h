@@ -75,8 +75,8 @@ struct SharedProtection {
   bool one_owner = true;           // every file has `owner`
   bool one_group = true;           // every file has `group`
   bool one_access_control = true;  // every file has `access_control`
-  uint32_t bits =
-      0;  // the permission bits all of them give (POSIX), each list's named entries left out
+  // The permission bits all of them give (POSIX), each list's named entries left out.
+  uint32_t bits = 0;
   std::string access_control;  // the list all of them have, as the system stores it; empty: none
 };
 
@@ -93,8 +93,9 @@ struct Departure {
 
 // Gives the new file `file` the protection of the ordinary file `model` in the same folder
 // (its permission bits, owner and group, access control list and extended attributes)
-// as far as the process may set them, or a new file's protection (the default bits, no
-// access control list) when `model` is null; narrowed or widened as `departure` says. The
+// as far as the process may set them, or a new file's protection when `model` is null (the
+// default bits and no access control list; on Windows the runner's alone); narrowed or
+// widened as `departure` says. The
 // new file keeps no entry of its folder's default access control list (POSIX) nor any
 // entry its folder passes on (Windows), and none of it is open to anyone else while this
 // goes on. False when the new file would be readable or writable by someone the model does
