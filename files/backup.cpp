@@ -36,7 +36,7 @@ Replaced copy_to_backup(const InputFile& input, const Target& target, const char
   FILE* from = open_stamped_in(*target.folder, target.name, target.stamp);
   if (!from) return Replaced::kNotCreated;
   Replacement copy{input.folder, backup, backup, Expected{Expected::kNothing, {}},
-                   Protection{target.folder, target.name, &target.stamp}};
+                   Protection{target.folder, target.name, &target.stamp, Departure{}}};
   Replaced copied = put_new_text(copy, copy_stream, from);
   fclose(from);
   return copied;

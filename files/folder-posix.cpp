@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <string>
 
 #include "files/extended_attributes.h"
 #include "files/folder.h"
@@ -29,19 +30,89 @@ mode_t without_wider_group(mode_t mode) {
   return (mode & ~static_cast<mode_t>(070)) | (mode & others_as_group);
 }
 
-// Owner and group where the process may give them (root may give both, an owner the
-// groups it belongs to), then the bits, then the extended attributes with the access
-// control list, which sets the group's bits again to its mask.
-bool take_protection(int from, int to, const struct stat& model) {
-  bool group_kept = fchown(to, model.st_uid, model.st_gid) == 0 ||
-                    fchown(to, static_cast<uid_t>(-1), model.st_gid) == 0;
-  mode_t mode = model.st_mode & 0777;
-  if (!group_kept) mode = without_wider_group(mode);
-  if (fchmod(to, mode) != 0) return false;
-  bool has_acl = false;
-  if (!copy_extended_attributes(from, to, &has_acl)) return false;
-  // The list's entry for the owning group would name the wrong group.
-  return group_kept || !has_acl;
+// A model's access control list. Static, not on the heap: a file is protected when memory
+// has run out.
+char model_list[kAccessControlBytes];
+
+// What a new file is to be given.
+struct Wanted {
+  uid_t owner = 0;
+  gid_t group = 0;
+  bool owner_kept = true;  // false: the runner's
+  bool group_kept = true;
+  mode_t bits = 0;
+  const char* list = nullptr;  // its access control list, as the system stores it
+  size_t list_length = 0;
+};
+
+// The protection of the model `status`, its list the first `length` bytes of model_list.
+Wanted like_model(const struct stat& status, ssize_t length) {
+  Wanted wanted;
+  wanted.owner = status.st_uid;
+  wanted.group = status.st_gid;
+  wanted.bits = status.st_mode & 0777;
+  wanted.list = model_list;
+  wanted.list_length = static_cast<size_t>(length);
+  return wanted;
+}
+
+// The permission bits a file gives without its access control list's named entries: its
+// owning group only what its own entry and the mask both allow.
+mode_t plain_bits(mode_t bits, const char* list, size_t length) {
+  if (length == 0) return bits;
+  return (bits & 0707) | (owning_group_bits(list, length) & bits & 070);
+}
+
+// Narrows what the new file is to be given to what the files of `shared` allow as well.
+void narrow_to(const SharedProtection& shared, Wanted* wanted) {
+  if (shared.files == 0) return;
+  wanted->owner_kept = shared.one_owner && shared.owner == wanted->owner;
+  wanted->group_kept = shared.one_group && shared.group == wanted->group;
+  const std::string& list = shared.access_control;
+  bool same_list = shared.one_access_control && list.size() == wanted->list_length &&
+                   memcmp(list.data(), wanted->list, list.size()) == 0;
+  // One list, its owner and group the same: every file gives these very bits.
+  if (same_list && wanted->owner_kept && wanted->group_kept && wanted->list_length > 0) return;
+  wanted->bits = plain_bits(wanted->bits, wanted->list, wanted->list_length) & shared.bits;
+  wanted->list_length = 0;
+}
+
+// The owner and group where the process may give them (root may give both, an owner the
+// groups it belongs to); whether the group is the one wanted.
+bool give_owner(int to, const Wanted& wanted) {
+  uid_t owner = wanted.owner_kept ? wanted.owner : static_cast<uid_t>(-1);
+  if (!wanted.group_kept) {
+    if (wanted.owner_kept) fchown(to, owner, static_cast<gid_t>(-1));
+    return false;
+  }
+  return fchown(to, owner, wanted.group) == 0 ||
+         fchown(to, static_cast<uid_t>(-1), wanted.group) == 0;
+}
+
+// The new file is still its owner's alone (0600), and an entry it took from its folder's
+// default list is masked to nothing: it gets its owner and group, then its list, which
+// takes such an entry away, and only then the bits, which may open it to others.
+bool give_protection(int to, Wanted wanted, bool owner_writes) {
+  bool group_kept = give_owner(to, wanted);
+  if (!group_kept) {
+    // The list's entry for the owning group would name the wrong group.
+    if (wanted.list_length > 0) return false;
+    wanted.bits = without_wider_group(wanted.bits);
+  }
+  if (!set_access_control(to, wanted.list, wanted.list_length)) return false;
+  return fchmod(to, wanted.bits | (owner_writes ? S_IWUSR : 0)) == 0;
+}
+
+// Opens the ordinary file `name` that is to lend its protection: its descriptor, or -1.
+int open_model(const Folder& folder, const char* name, const FileStamp* stamp,
+               struct stat* status) {
+  int fd = openat(handle_of(folder), name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  bool model = fstat(fd, status) == 0 && S_ISREG(status->st_mode) &&
+               (!stamp || same_file(stamp_of(*status).identity, stamp->identity));
+  if (model) return fd;
+  close(fd);
+  return -1;
 }
 
 void sync_folder(int folder) {
@@ -160,15 +231,46 @@ FILE* create_new_in(const Folder& folder, const char* name, bool* name_taken) {
   return file;
 }
 
-bool protect_like(FILE* file, const Folder& folder, const char* model, const FileStamp* stamp) {
-  int to = fileno(file);
-  if (!model) return fchmod(to, 0666 & ~current_umask()) == 0;
-  int from = openat(handle_of(folder), model, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (from < 0) return false;
+bool add_protection_of(const Folder& folder, const char* name, const FileStamp* stamp,
+                       SharedProtection* shared) {
   struct stat status;
-  bool protectable = fstat(from, &status) == 0 && S_ISREG(status.st_mode) &&
-                     (!stamp || same_file(stamp_of(status).identity, stamp->identity));
-  protectable = protectable && take_protection(from, to, status);
+  int fd = open_model(folder, name, stamp, &status);
+  if (fd < 0) return false;
+  ssize_t length = read_access_control(fd, model_list);
+  close(fd);
+  if (length < 0) return false;
+  std::string list(model_list, static_cast<size_t>(length));
+  uint32_t bits = plain_bits(status.st_mode & 0777, model_list, static_cast<size_t>(length));
+  if (shared->files == 0) {
+    shared->owner = status.st_uid;
+    shared->group = status.st_gid;
+    shared->bits = bits;
+    shared->access_control = list;
+  } else {
+    shared->one_owner = shared->one_owner && shared->owner == status.st_uid;
+    shared->one_group = shared->one_group && shared->group == status.st_gid;
+    shared->one_access_control = shared->one_access_control && shared->access_control == list;
+    shared->bits &= bits;
+  }
+  shared->files++;
+  return true;
+}
+
+bool protect_like(FILE* file, const Folder& folder, const char* model, const FileStamp* stamp,
+                  const Departure& departure) {
+  int to = fileno(file);
+  if (!model) return set_access_control(to, nullptr, 0) && fchmod(to, 0666 & ~current_umask()) == 0;
+  struct stat status;
+  int from = open_model(folder, model, stamp, &status);
+  if (from < 0) return false;
+  ssize_t length = read_access_control(from, model_list);
+  bool protectable = length >= 0;
+  if (protectable) {
+    Wanted wanted = like_model(status, length);
+    if (departure.shared) narrow_to(*departure.shared, &wanted);
+    protectable =
+        copy_other_attributes(from, to) && give_protection(to, wanted, departure.owner_writes);
+  }
   close(from);
   return protectable;
 }

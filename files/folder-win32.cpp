@@ -8,6 +8,7 @@
 #include <io.h>
 
 #include <cstring>
+#include <string>
 
 #include "interruption/interruption.h"
 
@@ -81,14 +82,72 @@ bool take_folder_path(HANDLE handle, const char* typed, Folder* folder) {
   return true;
 }
 
-// The new file takes the model's access control list; the folder's would be the default.
-bool take_access_control(const char* model, HANDLE file) {
+// A model's access control list, in a security descriptor. Static, not on the heap: a file
+// is replaced when memory is short.
+char model_descriptor[65536];
+
+// Reads the access control list of the file at `path` into model_descriptor: its length,
+// or 0 when it can't be read.
+DWORD read_access_control(const char* path) {
   DWORD needed = 0;
-  GetFileSecurityA(model, DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
-  static char descriptor[65536];  // not on the heap: a file is replaced when memory is short
-  if (needed == 0 || needed > sizeof descriptor) return false;
-  return GetFileSecurityA(model, DACL_SECURITY_INFORMATION, descriptor, needed, &needed) &&
+  GetFileSecurityA(path, DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
+  if (needed == 0 || needed > sizeof model_descriptor) return 0;
+  DWORD length = needed;
+  if (!GetFileSecurityA(path, DACL_SECURITY_INFORMATION, model_descriptor, length, &needed)) {
+    return 0;
+  }
+  return length;
+}
+
+// Gives `file` the list of `descriptor` as its own: protected, so that no entry its folder
+// passes on joins it, now or when the folder's list changes, and with every entry the model
+// took from its own folder made the file's own.
+bool give_access_control(HANDLE file, PSECURITY_DESCRIPTOR descriptor) {
+  BOOL present = FALSE;
+  BOOL defaulted = FALSE;
+  PACL list = nullptr;
+  if (!GetSecurityDescriptorDacl(descriptor, &present, &list, &defaulted)) return false;
+  for (DWORD i = 0; present && list && i < list->AceCount; i++) {
+    void* entry = nullptr;
+    if (GetAce(list, i, &entry)) static_cast<ACE_HEADER*>(entry)->AceFlags &= ~INHERITED_ACE;
+  }
+  return SetSecurityDescriptorControl(descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED) &&
          SetKernelObjectSecurity(file, DACL_SECURITY_INFORMATION, descriptor);
+}
+
+// A protected list that lets in the runner alone, made once, in static memory; null when
+// the runner's account can't be known.
+PSECURITY_DESCRIPTOR runner_alone() {
+  static char user[512];
+  static char list_memory[1024];
+  static SECURITY_DESCRIPTOR descriptor;
+  static bool made = false;
+  if (made) return &descriptor;
+  HANDLE token = nullptr;
+  DWORD length = 0;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return nullptr;
+  bool known = GetTokenInformation(token, TokenUser, user, sizeof user, &length) != 0;
+  CloseHandle(token);
+  if (!known) return nullptr;
+  PSID runner = reinterpret_cast<TOKEN_USER*>(user)->User.Sid;
+  PACL list = reinterpret_cast<PACL>(list_memory);
+  made = InitializeAcl(list, sizeof list_memory, ACL_REVISION) &&
+         AddAccessAllowedAce(list, ACL_REVISION, FILE_ALL_ACCESS, runner) &&
+         InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) &&
+         SetSecurityDescriptorDacl(&descriptor, TRUE, list, FALSE) &&
+         SetSecurityDescriptorControl(&descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED);
+  return made ? &descriptor : nullptr;
+}
+
+// The new file takes the model's list (read into model_descriptor, `length` bytes), or
+// where the files of `shared` do not all have that one, stays the runner's alone.
+bool take_access_control(HANDLE file, DWORD length, const SharedProtection* shared) {
+  const bool one_list = !shared || shared->files == 0 ||
+                        (shared->one_access_control && shared->access_control.size() == length &&
+                         memcmp(shared->access_control.data(), model_descriptor, length) == 0);
+  if (one_list) return give_access_control(file, model_descriptor);
+  PSECURITY_DESCRIPTOR alone = runner_alone();
+  return alone && SetKernelObjectSecurity(file, DACL_SECURITY_INFORMATION, alone);
 }
 
 // The name beside the new file `from` under which ReplaceFile puts the replaced file aside:
@@ -244,8 +303,12 @@ FILE* create_new_in(const Folder& folder, const char* name, bool* name_taken) {
   // Held, so that no interruption comes between the file's making and its registration.
   // Delete sharing lets the interruption's handler delete the file while it is open.
   InterruptionsHeld held;
+  // The runner's alone, not what the folder passes on: whoever that lets in could open it
+  // now and read the text through that handle once it is written.
+  SECURITY_ATTRIBUTES only_runner{sizeof(SECURITY_ATTRIBUTES), runner_alone(), FALSE};
+  if (!only_runner.lpSecurityDescriptor) return nullptr;
   HANDLE handle = CreateFileA(path, GENERIC_WRITE | WRITE_DAC, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                              nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+                              &only_runner, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     DWORD error = GetLastError();
     *name_taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
@@ -260,7 +323,29 @@ FILE* create_new_in(const Folder& folder, const char* name, bool* name_taken) {
   return file;
 }
 
-bool protect_like(FILE* file, const Folder& folder, const char* model, const FileStamp* stamp) {
+bool add_protection_of(const Folder& folder, const char* name, const FileStamp* stamp,
+                       SharedProtection* shared) {
+  char path[kPathLength + 1];
+  Look look;
+  if (!path_in(folder, name, path) || !look_at(path, &look)) return false;
+  if (!is_ordinary(look.info.dwFileAttributes, look.stamp)) return false;
+  if (stamp && !same_file(look.stamp.identity, stamp->identity)) return false;
+  DWORD length = read_access_control(path);
+  if (length == 0) return false;
+  std::string list(model_descriptor, length);
+  if (shared->files == 0) {
+    shared->access_control = list;
+  } else {
+    shared->one_access_control = shared->one_access_control && shared->access_control == list;
+  }
+  shared->files++;
+  return true;
+}
+
+// Without a model the new file stays the runner's alone, as it was made: a list that the
+// folder passes on would let in whom the runner did not choose.
+bool protect_like(FILE* file, const Folder& folder, const char* model, const FileStamp* stamp,
+                  const Departure& departure) {
   if (!model) return true;
   char model_path[kPathLength + 1];
   Look look;
@@ -269,7 +354,10 @@ bool protect_like(FILE* file, const Folder& folder, const char* model, const Fil
   if (!is_ordinary(attributes, look.stamp)) return false;
   if (stamp && !same_file(look.stamp.identity, stamp->identity)) return false;
   HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
-  return take_access_control(model_path, handle) && take_attributes(attributes, handle);
+  DWORD length = read_access_control(model_path);
+  // The read-only attribute is never taken: the new file's owner may always write it.
+  return length > 0 && take_access_control(handle, length, departure.shared) &&
+         take_attributes(attributes, handle);
 }
 
 bool close_on_disk(FILE* file) {

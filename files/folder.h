@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "files/filesystem.h"
 #include "files/paths.h"
@@ -64,12 +65,43 @@ FILE* open_stamped_in(const Folder& folder, const char* name, const FileStamp& s
 // `name_taken` tells whether the name was in use.
 FILE* create_new_in(const Folder& folder, const char* name, bool* name_taken);
 
+// What the files a new file is made from all allow it (a list of several licences): an
+// owner, a group and an access control list only where all of them have the same, and the
+// permission bits all of them give. Filled one file at a time by add_protection_of.
+struct SharedProtection {
+  int files = 0;                   // how many were added
+  uint32_t owner = 0;              // the owner all of them have (POSIX), when one_owner
+  uint32_t group = 0;              // the group all of them have (POSIX), when one_group
+  bool one_owner = true;           // every file has `owner`
+  bool one_group = true;           // every file has `group`
+  bool one_access_control = true;  // every file has `access_control`
+  // The permission bits all of them give (POSIX), each list's named entries left out.
+  uint32_t bits = 0;
+  std::string access_control;  // the list all of them have, as the system stores it; empty: none
+};
+
+// Adds the protection of the ordinary file `name` to `shared`. False when it can't be read
+// or is not the file `stamp` says (when `stamp` is not null). Takes memory from the heap.
+bool add_protection_of(const Folder& folder, const char* name, const FileStamp* stamp,
+                       SharedProtection* shared);
+
+// How a new file made from a model departs from the model's protection.
+struct Departure {
+  const SharedProtection* shared = nullptr;  // not null: it takes no more than these allow
+  bool owner_writes = false;  // its owner may write it, whatever the model's bits say
+};
+
 // Gives the new file `file` the protection of the ordinary file `model` in the same folder
 // (its permission bits, owner and group, access control list and extended attributes)
-// as far as the process may set them, or a new file's protection when `model` is null.
-// False when the new file would be readable or writable by someone the model does not
-// allow, or `model` is not the file `stamp` says (when `stamp` is not null).
-bool protect_like(FILE* file, const Folder& folder, const char* model, const FileStamp* stamp);
+// as far as the process may set them, or a new file's protection when `model` is null (the
+// default bits and no access control list; on Windows the runner's alone); narrowed or
+// widened as `departure` says. The
+// new file keeps no entry of its folder's default access control list (POSIX) nor any
+// entry its folder passes on (Windows), and none of it is open to anyone else while this
+// goes on. False when the new file would be readable or writable by someone the model does
+// not allow, or `model` is not the file `stamp` says (when `stamp` is not null).
+bool protect_like(FILE* file, const Folder& folder, const char* model, const FileStamp* stamp,
+                  const Departure& departure);
 
 // Flushes `file` to the disk itself and closes it. False when any of this failed.
 bool close_on_disk(FILE* file);

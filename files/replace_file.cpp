@@ -72,8 +72,9 @@ Replaced put_new_text(const Replacement& target, WriteText write, const void* co
   FILE* file = create_temporary(target.folder, temporary);
   if (!file) return Replaced::kNotCreated;
   const Protection& model = target.model;
-  bool protected_file = model.folder ? protect_like(file, *model.folder, model.name, model.stamp)
-                                     : protect_like(file, target.folder, nullptr, nullptr);
+  bool protected_file =
+      model.folder ? protect_like(file, *model.folder, model.name, model.stamp, model.departure)
+                   : protect_like(file, target.folder, nullptr, nullptr, model.departure);
   if (!protected_file) {
     fclose(file);
     drop_new_file(target.folder, temporary);

@@ -43,6 +43,7 @@ struct Protection {
   const Folder* folder = nullptr;  // null: a new file's protection
   const char* name = nullptr;
   const FileStamp* stamp = nullptr;  // when not null, the model must be this file
+  Departure departure;               // how the new file departs from the model
 };
 
 // A file about to be replaced, or made, in a folder that the run holds open.

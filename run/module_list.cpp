@@ -76,11 +76,20 @@ bool write_list_file(const WrittenFile& list, const char* shown, const Protectio
   return put_new_text(replaced, write_text, &text) == Replaced::kReplaced;
 }
 
-// The protection of the licence that the list is made from; in stream mode the list is
+// The protection of the licence that the list is made from, with write permission for its
+// owner: a list holds what the licences hold, and is replaced by the next run. A named list
+// is narrowed to what the licences of all its sections allow. In stream mode the list is
 // the runner's, a new file.
-Protection protection_of(const RunSettings& s, const InputFile& source) {
+Protection protection_of(const RunSettings& s, const InputFile& source,
+                         const SharedProtection* shared) {
   if (s.processing_stdin) return Protection{};
-  return Protection{&source.folder, source.name, &source.stamp};
+  return Protection{&source.folder, source.name, &source.stamp, Departure{shared, true}};
+}
+
+// A named list's sections so far, this input's among them, narrow its protection.
+bool share_protection(const RunSettings& s, const InputFile& source, ListSections* sections) {
+  if (s.processing_stdin) return true;
+  return add_protection_of(source.folder, source.name, &source.stamp, &sections->shared);
 }
 
 }  // namespace
@@ -110,8 +119,10 @@ ExitStatus write_module_list(const RunSettings& s, const InputFiles& files, cons
     const std::string none;
     ListText text{named ? sections->text : none, section_heading(s, files), *licence,
                   section_end(*licence)};
-    written = write_list_file(named ? sections->named : own, files.list_file,
-                              protection_of(s, source), text);
+    written = !named || share_protection(s, source, sections);
+    written = written &&
+              write_list_file(named ? sections->named : own, files.list_file,
+                              protection_of(s, source, named ? &sections->shared : nullptr), text);
     if (written && named && sections->more_inputs) sections->text += section_text(text);
   } catch (const std::bad_alloc&) {
     written = false;

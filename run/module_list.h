@@ -16,6 +16,7 @@
 struct ListSections {
   WrittenFile named;
   std::string text;
+  SharedProtection shared;   // what the licences of the sections in `text` all allow
   bool more_inputs = false;  // an input after this one takes its section too
 };
 
@@ -33,10 +34,11 @@ void let_go_of_list(ListSections* sections);
 // list file whole: its heading, the sorted module
 // keys and the count line, after `sections`, those of the inputs before this one, when
 // the list file was named; `sections` then takes this one too when more inputs follow. An input's
-// own list is `own`, reached by the run's checks. The list takes the protection of
-// the licence `source` (in stream mode a new file's), and its name in one renaming, so the
-// name leads to the old list or the new one. Returns kGoOn, or kOutputFailed after
-// printing why; the old list is then as it was.
+// own list is `own`, reached by the run's checks. The list takes the protection of the
+// licence `source` (in stream mode a new file's) with write permission for its owner, and
+// a named list no more than the licences of the earlier sections allow as well; it takes its
+// name in one renaming, so the name leads to the old list or the new one. Returns kGoOn, or
+// kOutputFailed after printing why; the old list is then as it was.
 ExitStatus write_module_list(const RunSettings& settings, const InputFiles& files,
                              const WrittenFile& own, const InputFile& source, LicenceFile* licence,
                              ListSections* sections);

@@ -124,15 +124,16 @@ ExitStatus look_at_target(const RunSettings& s, const InputFiles& files, const I
     look_at_text(text, files.text_file, input.stamp, target, expected, exists);
   }
   if (*exists && !may_write_in(*target->folder, target->name)) {
-    show_error("Failed to open output file %s\n", target->shown);
+    show_error("Output file %s is read-only\n", target->shown);
     return kOutputFailed;
   }
   return kGoOn;
 }
 
 // Backs the target up, when it exists, and writes the layout in its place. The new file
-// takes the licence's protection: a rewritten licence its own, a text file the licence's,
-// never the protection of the text file it replaces.
+// takes the licence's protection: a rewritten licence its own, a text file the licence's
+// with write permission for its owner (so that the next /T may replace it), never the
+// protection of the text file it replaces.
 ExitStatus write_file(const RunSettings& s, const InputFiles& files, const InputFile& input,
                       const Target& target, const Expected& expected, bool exists, Layout layout,
                       const LicenceFile& licence) {
@@ -144,7 +145,8 @@ ExitStatus write_file(const RunSettings& s, const InputFiles& files, const Input
     show_trace("Writing out %li licence(s)\n", static_cast<long>(licence.entry_count));
   }
   Replacement replaced{*target.folder, target.name, target.shown, expected,
-                       Protection{&input.folder, input.name, &input.stamp}};
+                       Protection{&input.folder, input.name, &input.stamp,
+                                  Departure{nullptr, single_line(s)}}};
   LayoutOf text{layout, licence};
   return replace_output(replaced, target_kind(s), write_layout, &text);
 }

@@ -167,7 +167,7 @@ TEST_F(ExitCodes, AReadOnlyFileIsNotReplacedAndGivesFour) {
                     fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     RunResult result = run({"/Q", target == "site.txt" ? "/T" : "/Q", "site.lic"});
     EXPECT_EQ(4, result.exit_code);
-    EXPECT_EQ(eol("Error: Failed to open output file " + path(target) + "\n"), result.output);
+    EXPECT_EQ(eol("Error: Output file " + path(target) + " is read-only\n"), result.output);
     EXPECT_EQ(kLicence, read("site.lic"));
     EXPECT_EQ("old text", read("site.txt"));
     EXPECT_EQ("old backup", read("site.bak"));

@@ -106,6 +106,33 @@ TEST_F(SafeReplaceWin32, TheAccessControlListOfTheLicenceIsKept) {
   }
 }
 
+// The folder passes full access for everyone on to every new file, and the licence's list
+// is not protected from its folder: every file written has the licence's entries alone,
+// its list protected, so that no later change of the folder's list adds one.
+TEST_F(SafeReplaceWin32, AWrittenFileTakesNoEntryFromItsFolder) {
+  const char kFolderList[] = "D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;WD)";
+  const char kList[] = "D:(A;;FA;;;BA)(A;;FR;;;BU)";
+  for (const KeptCase& c : kKeptCases) {
+    SCOPED_TRACE(c.target + " like " + c.model);
+    start(c);
+    std::string before =
+        set_access_control(path(c.model), kList) ? access_control_of(path(c.model)) : "";
+    if (!set_access_control(folder_, kFolderList) ||
+        access_control_of(folder_).find("WD)") == std::string::npos ||
+        before.find("(A;;FR;;;BU)") == std::string::npos) {
+      GTEST_SKIP() << "this system keeps no access control list of a file: " << before;
+    }
+    RunResult result = run(c.args);
+    EXPECT_EQ(0, result.exit_code) << result.output;
+    const std::string after = access_control_of(path(c.target));
+    EXPECT_EQ(std::string::npos, after.find("WD)")) << after;
+    EXPECT_NE(std::string::npos, after.find("(A;;FR;;;BU)")) << after;
+    if (c.model != c.target) {
+      EXPECT_EQ("D:P(A;;FA;;;BA)(A;;FR;;;BU)", after);
+    }
+  }
+}
+
 struct LinkCase {
   const char* name;
   std::string input;
