@@ -65,6 +65,7 @@ const char* const kLines[] = {
     "                  checked, as version control and transfers may change them",
     " /?, /H, --help   Show this help",
     " --version        Show the version",
+    " --               Ends the switches: every argument after it is a file name",
     "",
     " Notes",
     " -----",
