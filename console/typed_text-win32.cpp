@@ -1,6 +1,7 @@
 // The console read as UTF-16 characters (ReadConsoleW), line by line, and handed on as
-// UTF-8. Not by ReadFile with the console's input code page set to UTF-8: consoles of
-// Windows 10 and older give NUL bytes for every character outside ASCII that way.
+// UTF-8. Not by ReadFile with the console's input code page set to UTF-8: the consoles of
+// many Windows versions still in use give a NUL byte for every character outside ASCII
+// that way, and a code page changed must be changed back on every way out.
 #include <io.h>
 #include <windows.h>
 
@@ -34,15 +35,21 @@ HANDLE handle_of(FILE* stream) {
 }
 
 // One read of the console: a line with its CR LF, or as much of a long line as fits. A
-// Ctrl+C ends the read with nothing in it; the break's own handler ends the program
-// meanwhile, so the read is made again rather than taken for the end of the text.
+// Ctrl+C or Ctrl+Break aborts the read; the break's own handler ends the program
+// meanwhile, so the read is made again rather than taken for the end of the text or a
+// failure.
 bool read_units(HANDLE console, std::wstring* units) {
   wchar_t line[kLineUnits];
   DWORD count = 0;
   for (;;) {
     SetLastError(ERROR_SUCCESS);
-    if (!ReadConsoleW(console, line, kLineUnits, &count, nullptr)) return false;
-    if (count > 0 || GetLastError() != ERROR_OPERATION_ABORTED) break;
+    BOOL read = ReadConsoleW(console, line, kLineUnits, &count, nullptr);
+    bool broken = GetLastError() == ERROR_OPERATION_ABORTED && (!read || count == 0);
+    if (!broken) {
+      if (!read) return false;
+      break;
+    }
+    Sleep(10);
   }
   units->assign(line, count);
   return true;
