@@ -12,7 +12,8 @@ void set_stdout_raw(bool raw) {
   _setmode(_fileno(stdout), raw ? _O_BINARY : _O_TEXT);
 }
 
-// In text mode a 0x1A byte ends the input; only a typist means it so.
+// In text mode a 0x1A byte ends the input; only a typist means it so, and the console's
+// reading ends typed text there itself.
 void set_stdin_raw_unless_console() {
   DWORD mode = 0;
   if (!GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode)) _setmode(_fileno(stdin), _O_BINARY);

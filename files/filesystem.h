@@ -9,7 +9,7 @@
 void set_stdout_raw(bool raw);
 
 // Makes standard input give its bytes unchanged, as a file's are read, unless it is a
-// console: there typed input keeps the platform's own end of input (Ctrl+Z on Windows).
+// console, whose typed text is not read as bytes.
 void set_stdin_raw_unless_console();
 
 // Which file a name leads to, as the system tells it: device and inode, or volume

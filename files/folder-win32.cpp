@@ -14,11 +14,11 @@
 
 namespace {
 
-// The full path of `name` in `folder`, in kPathLength + 1 characters; false when it is
+// The full path of `name` in `folder`, in kPathBytes + 1 bytes; false when it is
 // longer than the system takes.
 bool path_in(const Folder& folder, const char* name, char* path) {
-  int length = snprintf(path, kPathLength + 1, "%s%s", folder.path, name);
-  return length >= 0 && length <= kLongestPath;
+  int length = snprintf(path, kPathBytes + 1, "%s%s", folder.path, name);
+  return length >= 0 && length <= kPathBytes && path_length(path) <= kLongestPath;
 }
 
 // No access asked, every sharing allowed: this never stands in anyone's way. A reparse
@@ -64,11 +64,11 @@ bool without_prefix(const char* named, char* path) {
   const char kLocal[] = "\\\\?\\";
   int length = -1;
   if (strncmp(named, kShare, sizeof kShare - 1) == 0) {
-    length = snprintf(path, kPathLength + 1, "\\\\%s", named + sizeof kShare - 1);
+    length = snprintf(path, kPathBytes + 1, "\\\\%s", named + sizeof kShare - 1);
   } else if (strncmp(named, kLocal, sizeof kLocal - 1) == 0) {
-    length = snprintf(path, kPathLength + 1, "%s", named + sizeof kLocal - 1);
+    length = snprintf(path, kPathBytes + 1, "%s", named + sizeof kLocal - 1);
   }
-  return length > 0 && length <= kPathLength;
+  return length > 0 && length <= kPathBytes && path_length(path) <= kPathLength;
 }
 
 // The folder's own path, with a separator at its end: as the system names the open
@@ -77,7 +77,7 @@ bool take_folder_path(HANDLE handle, const char* typed, Folder* folder) {
   if (!final_path_of(handle, folder->path)) strcpy(folder->path, typed);
   size_t length = strlen(folder->path);
   if (length > 0 && folder->path[length - 1] == '\\') return true;
-  if (length >= kPathLength) return false;
+  if (length >= kPathBytes || path_length(folder->path) >= kPathLength) return false;
   strcpy(folder->path + length, "\\");
   return true;
 }
@@ -155,7 +155,7 @@ bool take_access_control(HANDLE file, DWORD length, const SharedProtection* shar
 // own, and leave that file behind when it fails.
 bool aside_name(const char* from, char* aside) {
   size_t length = strlen(from);
-  if (length < 4 || length > kPathLength) return false;
+  if (length < 4 || length > kPathBytes) return false;
   memcpy(aside, from, length - 4);
   strcpy(aside + length - 4, ".old");
   return true;
@@ -174,7 +174,7 @@ bool take_attributes(DWORD attributes, HANDLE file) {
 // ReplaceFile keeps the replaced file's access control list, attributes and other streams;
 // a plain renaming would give the new file the folder's defaults.
 bool replace_ordinary_file(const char* from, const char* to) {
-  char aside[kPathLength + 1];
+  char aside[kPathBytes + 1];
   if (!aside_name(from, aside)) return false;
   DeleteFileA(aside);  // only a run killed at this point leaves one
   if (ReplaceFileA(to, from, aside, 0, nullptr, nullptr)) {
@@ -217,7 +217,7 @@ FileStamp stamp_of(HANDLE handle, const BY_HANDLE_FILE_INFORMATION& info) {
 }
 
 bool final_path_of(HANDLE handle, char* path) {
-  char named[kPathLength + sizeof "\\\\?\\UNC\\"];
+  char named[kPathBytes + sizeof "\\\\?\\UNC\\"];
   DWORD length = GetFinalPathNameByHandleA(handle, named, sizeof named,
                                            FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
   // Too small a buffer gives the size it would need.
@@ -226,7 +226,7 @@ bool final_path_of(HANDLE handle, char* path) {
 
 bool open_folder_of(const char* path, Folder* folder, char* name) {
   *folder = Folder{};
-  char full[kPathLength + 1];
+  char full[kPathBytes + 1];
   char* leaf = nullptr;
   DWORD length = GetFullPathNameA(path, sizeof full, full, &leaf);
   if (length == 0 || length >= sizeof full || !leaf || !*leaf) return false;
@@ -249,7 +249,7 @@ void close_folder(Folder* folder) {
 }
 
 bool stamp_in(const Folder& folder, const char* name, FileStamp* stamp) {
-  char path[kPathLength + 1];
+  char path[kPathBytes + 1];
   Look look;
   if (!path_in(folder, name, path) || !look_at(path, &look)) return false;
   *stamp = look.stamp;
@@ -257,12 +257,12 @@ bool stamp_in(const Folder& folder, const char* name, FileStamp* stamp) {
 }
 
 void delete_in(const Folder& folder, const char* name) {
-  char path[kPathLength + 1];
+  char path[kPathBytes + 1];
   if (path_in(folder, name, path)) DeleteFileA(path);
 }
 
 bool may_write_in(const Folder& folder, const char* name) {
-  char path[kPathLength + 1];
+  char path[kPathBytes + 1];
   Look look;
   if (!path_in(folder, name, path) || !look_at(path, &look) || look.stamp.is_link) return true;
   return !(look.info.dwFileAttributes & FILE_ATTRIBUTE_READONLY);
@@ -270,7 +270,7 @@ bool may_write_in(const Folder& folder, const char* name) {
 
 Linked link_in(const Folder& from_folder, const char* from, const Folder& to_folder,
                const char* to) {
-  char from_path[kPathLength + 1], to_path[kPathLength + 1];
+  char from_path[kPathBytes + 1], to_path[kPathBytes + 1];
   if (!path_in(from_folder, from, from_path) || !path_in(to_folder, to, to_path)) {
     return Linked::kNoLinks;
   }
@@ -281,7 +281,7 @@ Linked link_in(const Folder& from_folder, const char* from, const Folder& to_fol
 }
 
 FILE* open_stamped_in(const Folder& folder, const char* name, const FileStamp& stamp) {
-  char path[kPathLength + 1];
+  char path[kPathBytes + 1];
   if (!path_in(folder, name, path)) return nullptr;
   HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -298,7 +298,7 @@ FILE* open_stamped_in(const Folder& folder, const char* name, const FileStamp& s
 
 FILE* create_new_in(const Folder& folder, const char* name, bool* name_taken) {
   *name_taken = false;
-  char path[kPathLength + 1];
+  char path[kPathBytes + 1];
   if (!path_in(folder, name, path)) return nullptr;
   // Held, so that no interruption comes between the file's making and its registration.
   // Delete sharing lets the interruption's handler delete the file while it is open.
@@ -347,7 +347,7 @@ bool add_protection_of(const Folder& folder, const char* name, const FileStamp* 
 bool protect_like(FILE* file, const Folder& folder, const char* model, const FileStamp* stamp,
                   const Departure& departure) {
   if (!model) return true;
-  char model_path[kPathLength + 1];
+  char model_path[kPathBytes + 1];
   Look look;
   if (!path_in(folder, model, model_path) || !look_at(model_path, &look)) return false;
   DWORD attributes = look.info.dwFileAttributes;
@@ -369,7 +369,7 @@ bool close_on_disk(FILE* file) {
 
 Placed put_in_place(const Folder& folder, const char* from, const char* to,
                     const Expected& expected, bool pass_on) {
-  char from_path[kPathLength + 1], to_path[kPathLength + 1];
+  char from_path[kPathBytes + 1], to_path[kPathBytes + 1];
   if (!path_in(folder, from, from_path) || !path_in(folder, to, to_path)) return Placed::kFailed;
   InterruptionsHeld held;
   FileStamp now;
@@ -391,7 +391,7 @@ Placed put_in_place(const Folder& folder, const char* from, const char* to,
 }
 
 void drop_new_file(const Folder& folder, const char* name) {
-  char path[kPathLength + 1];
+  char path[kPathBytes + 1];
   InterruptionsHeld held;
   if (path_in(folder, name, path)) DeleteFileA(path);
   delete_on_interruption(kNoFolder, nullptr);

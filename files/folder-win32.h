@@ -17,7 +17,7 @@ FileIdentity identity_of(const BY_HANDLE_FILE_INFORMATION& info);
 FileStamp stamp_of(HANDLE handle, const BY_HANDLE_FILE_INFORMATION& info);
 
 // The path of the open file or folder `handle` as the system names it, every link and
-// junction on the way resolved, without the \\?\ prefix, into `path` (kPathLength + 1
-// characters). False when it has none with a drive letter or a share (a volume mounted
+// junction on the way resolved, without the \\?\ prefix, into `path` (kPathBytes + 1
+// bytes). False when it has none with a drive letter or a share (a volume mounted
 // without a letter), or that path does not fit.
 bool final_path_of(HANDLE handle, char* path);

@@ -11,12 +11,12 @@
 #include "files/paths.h"
 
 struct Folder {
-  intptr_t handle = -1;             // the platform's handle of the open folder, where it has one
-  char path[kPathLength + 1] = {};  // its path, with a separator at its end; empty: the current one
+  intptr_t handle = -1;            // the platform's handle of the open folder, where it has one
+  char path[kPathBytes + 1] = {};  // its path, with a separator at its end; empty: the current one
 };
 
 // Opens the folder that holds the file at `path` (as typed: relative to the current folder,
-// or full) and puts the file's own name into `name` (kPathLength + 1 characters). False
+// or full) and puts the file's own name into `name` (kPathBytes + 1 bytes). False
 // when the folder can't be opened or the name is no file's name.
 bool open_folder_of(const char* path, Folder* folder, char* name);
 

@@ -15,7 +15,7 @@ namespace {
 // link to it, nor to another file put in its place meanwhile).
 bool hold_folder_of(HANDLE handle, const BY_HANDLE_FILE_INFORMATION& info, const char* path,
                     InputFile* input) {
-  char final_path[kPathLength + 1];
+  char final_path[kPathBytes + 1];
   const char* found = final_path_of(handle, final_path) ? final_path : path;
   FileStamp there;
   return open_folder_of(found, &input->folder, input->name) &&

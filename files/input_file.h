@@ -9,9 +9,9 @@
 #include "files/paths.h"
 
 struct InputFile {
-  Folder folder;                    // the folder that holds it, held open
-  char name[kPathLength + 1] = {};  // its name there
-  FileStamp stamp;                  // what it was when it was opened
+  Folder folder;                   // the folder that holds it, held open
+  char name[kPathBytes + 1] = {};  // its name there
+  FileStamp stamp;                 // what it was when it was opened
 };
 
 enum class InputOpened {

@@ -55,7 +55,7 @@ std::string resolve(const std::string& absolute) {
 }  // namespace
 
 char* full_path(const char* name, char* field) {
-  memset(field, 0, kPathLength);
+  memset(field, 0, kPathBytes);
   if (!name || !*name) return field;
   // The strings' memory running out leaves the field empty, as a path too long does.
   try {
@@ -71,6 +71,11 @@ char* full_path(const char* name, char* field) {
   } catch (const std::bad_alloc&) {
   }
   return field;
+}
+
+// The system's own limits are in bytes: so is this one.
+int path_length(const char* path) {
+  return static_cast<int>(strlen(path));
 }
 
 bool is_path_separator(char c) {

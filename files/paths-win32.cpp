@@ -25,14 +25,14 @@ bool final_path_at(const char* path, char* final_path) {
 bool resolve_links(const char* full, const char* leaf, char* resolved) {
   if (strncmp(full, "\\\\.\\", 4) == 0) return false;
   if (GetFileAttributesA(full) != INVALID_FILE_ATTRIBUTES) return final_path_at(full, resolved);
-  char folder[kPathLength + 1];
+  char folder[kPathBytes + 1];
   memcpy(folder, full, leaf - full);
   folder[leaf - full] = '\0';
   if (!final_path_at(folder, resolved)) return false;
   size_t length = strlen(resolved);
   const char* separator = length > 0 && resolved[length - 1] == '\\' ? "" : "\\";
-  int total = snprintf(resolved + length, kPathLength + 1 - length, "%s%s", separator, leaf);
-  return total >= 0 && length + total <= kPathLength;
+  int total = snprintf(resolved + length, kPathBytes + 1 - length, "%s%s", separator, leaf);
+  return total >= 0 && length + total <= kPathBytes && path_length(resolved) <= kPathLength;
 }
 
 }  // namespace
@@ -41,20 +41,29 @@ bool resolve_links(const char* full, const char* leaf, char* resolved) {
 // that the run reads, backs up and replaces, with the names beside it derived from its
 // own. A path that names the same as typed, letter case aside, stays as typed.
 char* full_path(const char* name, char* field) {
-  memset(field, 0, kPathLength);
+  memset(field, 0, kPathBytes);
   if (!name || !*name) return field;
-  char typed[kPathLength];
+  char typed[kPathBytes + 1];
   char* leaf = nullptr;
-  DWORD length = GetFullPathNameA(name, kPathLength, typed, &leaf);
+  DWORD length = GetFullPathNameA(name, sizeof typed, typed, &leaf);
   // A result that does not fit comes back as the size it would need.
-  if (length == 0 || length >= kPathLength) return field;
-  char resolved[kPathLength + 1];
+  if (length == 0 || length >= sizeof typed || path_length(typed) > kLongestPath) return field;
+  char resolved[kPathBytes + 1];
   const char* path = typed;
   if (leaf && *leaf && resolve_links(typed, leaf, resolved) && !same_path(resolved, typed)) {
     path = resolved;
   }
-  if (strlen(path) < kPathLength) strcpy(field, path);
+  if (path_length(path) <= kLongestPath) strcpy(field, path);
   return field;
+}
+
+// Windows' own calls take a path in UTF-16, and count its limit there. A name that is no
+// text in the program's code page is counted by its bytes as well, so that one within the
+// limit always fits a path field.
+int path_length(const char* path) {
+  int units = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0) - 1;
+  int bytes = static_cast<int>(strlen(path));
+  return units < (bytes + 2) / 3 ? (bytes + 2) / 3 : units;
 }
 
 bool is_path_separator(char c) {

@@ -15,7 +15,7 @@ int lastpos(const char* text, char c) {
 }
 
 const char* strip_ext(const char* path) {
-  static char stem[kPathLength + 1];
+  static char stem[kPathBytes + 1];
   if (!path || !*path) return path;
   int dot = lastpos(path, '.');
   if (dot == 0) return path;
@@ -23,7 +23,7 @@ const char* strip_ext(const char* path) {
   for (const char* p = path + dot; *p; p++) {
     if (is_path_separator(*p)) return path;
   }
-  copystr(stem, path, dot - 1 < kPathLength ? dot - 1 : kPathLength);
+  copystr(stem, path, dot - 1 < kPathBytes ? dot - 1 : kPathBytes);
   return stem;
 }
 

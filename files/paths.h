@@ -1,17 +1,27 @@
 // Path routines of the run: full paths, extensions and the platform's path rules.
 #pragma once
 
-// The characters a path field holds, its terminator apart: the Windows limit of 260.
+// The characters a path holds, its terminator apart: the Windows limit of 260, counted
+// as path_length counts them.
 constexpr int kPathLength = 260;
 
 // The longest path that the run makes: Windows' file functions take 260 characters with
-// the terminator, one fewer than a path field holds.
+// the terminator.
 constexpr int kLongestPath = kPathLength - 1;
 
-// Fills `field` (kPathLength + 1 characters) with the absolute form of `name` against the
+// The bytes a path field holds, its terminator apart: a path of kPathLength characters in
+// the program's code page, where one character of UTF-16 takes at most three bytes.
+constexpr int kPathBytes = 3 * kPathLength;
+
+// The length of `path` as the platform counts it against kPathLength: the UTF-16 units
+// that Windows' own calls take it in, the bytes elsewhere. A path no longer than
+// kPathLength always fits a path field.
+int path_length(const char* path);
+
+// Fills `field` (kPathBytes + 1 bytes) with the absolute form of `name` against the
 // current directory, as the platform resolves it when it opens the file (symbolic links
 // included where it follows them), and returns it. The field stays empty for a null or empty name,
-// or when the absolute path would not fit in kPathLength - 1 characters.
+// or when the absolute path would be longer than kLongestPath.
 char* full_path(const char* name, char* field);
 
 // Returns `path` without the extension of its file name, in a static buffer that the

@@ -13,13 +13,13 @@ namespace {
 constexpr int kAttempts = 100;
 
 // A fresh name for each attempt; the exclusive creation, not the name, is what keeps two
-// runs apart. `name` holds kPathLength + 1 characters.
+// runs apart. `name` holds kPathBytes + 1 bytes.
 void temporary_name(uint32_t seed, int attempt, char* name) {
   static const char kHex[] = "0123456789abcdef";
   uint32_t value = (seed + static_cast<uint32_t>(attempt) * 0x9e3779b9u) * 2654435761u;
   char hex[kTemporaryDigits + 1] = {};
   for (int i = 0; i < kTemporaryDigits; i++) hex[i] = kHex[(value >> (4 * i)) & 15];
-  snprintf(name, kPathLength + 1, "%s%s%s", kTemporaryPrefix, hex, kTemporarySuffix);
+  snprintf(name, kPathBytes + 1, "%s%s%s", kTemporaryPrefix, hex, kTemporarySuffix);
 }
 
 uint32_t name_seed() {
@@ -68,7 +68,7 @@ bool folder_takes_new_file(const Folder& folder) {
 }
 
 Replaced put_new_text(const Replacement& target, WriteText write, const void* context) {
-  char temporary[kPathLength + 1];
+  char temporary[kPathBytes + 1];
   FILE* file = create_temporary(target.folder, temporary);
   if (!file) return Replaced::kNotCreated;
   const Protection& model = target.model;

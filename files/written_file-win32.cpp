@@ -11,14 +11,15 @@ namespace {
 
 // The full path of `path`, in `start` when given.
 bool full_path_of(const Folder* start, const char* path, char* full) {
-  char joined[kPathLength + 1];
+  char joined[kPathBytes + 1];
   if (start) {
     int length = snprintf(joined, sizeof joined, "%s%s", start->path, path);
-    if (length < 0 || length > kLongestPath) return false;
+    if (length < 0 || length > kPathBytes || path_length(joined) > kLongestPath) return false;
     path = joined;
   }
-  DWORD length = GetFullPathNameA(path, kPathLength + 1, full, nullptr);
-  return length > 0 && length <= kLongestPath;
+  // A result that does not fit comes back as the size it would need.
+  DWORD length = GetFullPathNameA(path, kPathBytes + 1, full, nullptr);
+  return length > 0 && length <= kPathBytes && path_length(full) <= kLongestPath;
 }
 
 // Opens what the name leads to, a link followed, without asking for any access.
@@ -30,7 +31,7 @@ HANDLE open_led_to(const char* path) {
 // Holds the folder of the ordinary file open as `handle`, found by its final path.
 Reached hold_file(HANDLE handle, WrittenFile* file) {
   BY_HANDLE_FILE_INFORMATION info;
-  char final_path[kPathLength + 1];
+  char final_path[kPathBytes + 1];
   if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
       (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))) {
     return Reached::kNotRegular;
@@ -48,7 +49,7 @@ Reached hold_file(HANDLE handle, WrittenFile* file) {
 
 Reached reach_written_file(const Folder* start, const char* path, WrittenFile* file) {
   *file = WrittenFile{};
-  char full[kPathLength + 1];
+  char full[kPathBytes + 1];
   // A device's name (\\.\ and the like) is never opened: that alone may act on it.
   if (strncmp(path, "\\\\.\\", 4) == 0) return Reached::kNotRegular;
   if (!full_path_of(start, path, full)) return Reached::kNoFolder;

@@ -7,9 +7,9 @@
 #include "files/paths.h"
 
 struct WrittenFile {
-  Folder folder;                    // the folder that holds it, held open
-  char name[kPathLength + 1] = {};  // its name there: a link's target's own name
-  bool exists = false;              // an ordinary file is there, stamped in `stamp`
+  Folder folder;                   // the folder that holds it, held open
+  char name[kPathBytes + 1] = {};  // its name there: a link's target's own name
+  bool exists = false;             // an ordinary file is there, stamped in `stamp`
   FileStamp stamp;
 };
 

@@ -11,7 +11,8 @@ namespace {
 // process ends behind it.
 struct Cleanup {
   void (*restore)() = nullptr;
-  char name[MAX_PATH + 1] = {};
+  // A path of MAX_PATH characters of UTF-16, in UTF-8: at most three bytes each.
+  char name[3 * MAX_PATH + 1] = {};
 };
 Cleanup cleanup;
 CRITICAL_SECTION lock;

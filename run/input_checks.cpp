@@ -26,7 +26,7 @@ ExitStatus would_overwrite(const InputFiles& victim, const InputFiles& run) {
 
 // A list file must not be one the run reads or replaces.
 ExitStatus check_list_file(const InputFiles& s, const char* list_file) {
-  char list_path[kPathLength + 1];
+  char list_path[kPathBytes + 1];
   full_path(list_file, list_path);
   for (const char* path : {s.input_file, s.backup_file, s.text_file}) {
     if (*list_path && same_file_or_path(list_path, path)) {
@@ -383,9 +383,8 @@ ExitStatus check_every_input(const RunSettings& s, const std::vector<std::string
     return kInputUnreadable;
   }
   for (size_t i = 0; i < names.size(); i++) {
-    if (!choose_files(s, names, static_cast<int>(i), &inputs[i])) {
-      return input_not_found(names[i].c_str());
-    }
+    PathsFit fit = choose_files(s, names, static_cast<int>(i), &inputs[i]);
+    if (fit != PathsFit::kFit) return report_paths_too_long(names[i].c_str(), fit);
   }
   return check_inputs(s, names, inputs, *held);
 }

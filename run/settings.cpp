@@ -52,10 +52,10 @@ void list_modules_to_file(RunSettings* s, const char* arg) {
   if (!*name) return;
   // A cut name would name another file: such a name is refused once every argument has
   // been read, unless a later one names the list file again.
-  bool fits = strlen(name) <= kPathLength;
+  bool fits = path_length(name) <= kPathLength;
   s->refusal = fits ? Refusal::kNone : Refusal::kListFileNameTooLong;
   s->refused_arg = fits ? nullptr : name;
-  copystr(s->list_file, fits ? name : "", kPathLength);
+  copystr(s->list_file, fits ? name : "", kPathBytes);
   s->list_file_named = fits;
 }
 

@@ -59,7 +59,7 @@ struct RunSettings {
   std::vector<const char*> file_params;  // as typed, pointing into the arguments
   // The list file named with /FILE, one for every input, or standard input's default;
   // empty when each input's list is its own (see InputFiles).
-  char list_file[kPathLength + 1] = {};
+  char list_file[kPathBytes + 1] = {};
 };
 
 // Reads the arguments (argv[1] on; they are not changed) into a plan. A leading '-' of

@@ -7,9 +7,21 @@
 #include <cstring>
 #include <system_error>
 
+#include "console/typed_text.h"
 #include "run/heap_hint.h"
 
 namespace {
+
+// Every read of the input comes here: a console's typed text comes as UTF-8 through the
+// console's own reading, where the C runtime would pass it through a code page.
+size_t read_bytes(FILE* stream, char* buffer, size_t size) {
+  if (reads_typed_text(stream)) return read_typed_text(stream, buffer, size);
+  return fread(buffer, 1, size, stream);
+}
+
+bool read_failed(FILE* stream) {
+  return ferror(stream) || (reads_typed_text(stream) && typed_text_failed());
+}
 
 // What a stream of unknown size gets at first; it doubles from there.
 constexpr size_t kFirstRead = 64 << 10;
@@ -64,7 +76,7 @@ bool read_piece(FILE* stream, WholeInput* input, size_t front, InputResult* foun
   size_t free_bytes = input->capacity - front - input->length;
   size_t wanted = free_bytes < largest_read ? free_bytes : largest_read;
   char* piece = input->text + input->length;
-  size_t got = fread(piece, 1, wanted, stream);
+  size_t got = read_bytes(stream, piece, wanted);
   bool was_short = input->length < 2;
   input->length += got;
   // The first two bytes decide, before a NUL byte in UTF-16 text is seen as one.
@@ -81,7 +93,7 @@ bool read_piece(FILE* stream, WholeInput* input, size_t front, InputResult* foun
 // go where no allocation is needed, as the heap has just failed.
 InputResult first_piece_result(FILE* stream) {
   static char piece[4096];
-  size_t got = fread(piece, 1, sizeof piece, stream);
+  size_t got = read_bytes(stream, piece, sizeof piece);
   if (starts_utf16(piece, got)) return InputResult::kUtf16;
   if (memchr(piece, '\0', got)) return InputResult::kNulByte;
   return InputResult::kOutOfMemory;
@@ -110,7 +122,7 @@ InputResult read_on(FILE* stream, WholeInput* input, size_t front) {
     if (found != InputResult::kRead) return found;
     if (!more) break;
   }
-  return ferror(stream) ? InputResult::kReadError : InputResult::kRead;
+  return read_failed(stream) ? InputResult::kReadError : InputResult::kRead;
 }
 
 }  // namespace
@@ -187,7 +199,7 @@ void BackgroundReading::read_in_background() {
   size_t room = input_->capacity - front_;
   for (;;) {
     size_t wanted = std::min(room - length, largest_read);
-    size_t got = fread(start_ + length, 1, wanted, stream_);
+    size_t got = read_bytes(stream_, start_ + length, wanted);
     bool nul_byte = memchr(start_ + length, '\0', got) != nullptr;
     length += got;
     if (!publish(length, nul_byte, got == wanted && !nul_byte, length == room)) return;
@@ -225,7 +237,7 @@ InputResult BackgroundReading::finish() {
   if (!more_) {
     read_ = come_;
     input_->length = start_ + come_ - input_->text;
-    return ferror(stream_) ? InputResult::kReadError : InputResult::kRead;
+    return read_failed(stream_) ? InputResult::kReadError : InputResult::kRead;
   }
   // The file has grown since its size was taken (or no thread could be had): the rest
   // comes here, into a buffer that may grow and move. Bytes the caller took off the

@@ -1,6 +1,9 @@
 // File names in every alphabet, as Windows users name their files: typed, expanded from
 // a wildcard, in messages and in a list file's heading, all in UTF-8.
+#include <windows.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -78,6 +81,106 @@ TEST_F(Names, AMissingNameIsReportedAsTyped) {
   EXPECT_EQ(2, result.exit_code);
   EXPECT_NE(std::string::npos, result.output.find(path(kCyrillic + ".lic") + " not found"))
       << result.output;
+}
+
+// Paths near Windows' limit, in a folder of their own at the top of the drive: the
+// tests' own folder leaves too little of the 259 characters to reach it.
+class CyrillicPaths : public CliTest {
+ protected:
+  void SetUp() override {
+    CliTest::SetUp();
+    char temp[MAX_PATH + 1];
+    DWORD length = GetTempPathA(sizeof temp, temp);
+    std::string drive = length >= 3 ? std::string(temp, 3) : "C:\\";
+    for (int attempt = 0; attempt < 100; attempt++) {
+      std::string folder = drive + "vornale-" + std::to_string(GetCurrentProcessId()) + "-" +
+                           std::to_string(attempt);
+      if (CreateDirectoryA(folder.c_str(), nullptr)) {
+        std::filesystem::remove_all(folder_);
+        folder_ = folder;
+        return;
+      }
+    }
+    GTEST_SKIP() << "needs a folder of its own at the top of drive " << drive;
+  }
+
+  // A licence whose full path is `characters` characters long, all of them Cyrillic but
+  // the test's own folder, the separators and ".lic": in folders of at most 100 letters,
+  // as a Linux file system under Wine takes 255 bytes a name (two bytes a letter). Its
+  // name from the test's folder.
+  std::string cyrillic_licence(int characters) {
+    const std::string kLetter = "\xd0\xb4";  // д
+    int left = characters - static_cast<int>(path("").size()) - 4;
+    std::string name;
+    for (; left > 101; left -= 101) {
+      for (int i = 0; i < 100; i++) name += kLetter;
+      std::string folder = path(name);
+      std::filesystem::create_directory(std::u8string(folder.begin(), folder.end()));
+      name += "\\";
+    }
+    for (int i = 0; i < left; i++) name += kLetter;
+    name += ".lic";
+    write(name, kUnsorted);
+    std::string full = path(name);
+    EXPECT_EQ(characters, MultiByteToWideChar(CP_UTF8, 0, full.c_str(), -1, nullptr, 0) - 1);
+    return name;
+  }
+};
+
+// Windows counts a path's characters in UTF-16, one for each Cyrillic letter, where UTF-8
+// takes two bytes: a path of 259 characters is within its limit whatever its alphabet.
+struct CyrillicPathCase {
+  const char* what;
+  int characters;  // the licence's full path
+  std::vector<std::string> switches;
+  const char* written;  // what the run writes beside the licence, after its stem
+};
+
+TEST_F(CyrillicPaths, WithinTheLimitAreSortedInEveryMode) {
+  // 200 letters: a folder of 100 and a name of 100.
+  int two_hundred = static_cast<int>(path("").size()) + 100 + 1 + 100 + 4;
+  const CyrillicPathCase kCases[] = {
+      {"200 letters, rewritten", two_hundred, {}, ".bak"},
+      {"200 letters, /T", two_hundred, {"/T"}, ".txt"},
+      {"200 letters, its list", two_hundred, {"/FILE"}, "-list.txt"},
+      {"259 characters, rewritten", 259, {}, ".bak"},
+      {"259 characters, /T", 259, {"/T"}, ".txt"},
+  };
+  for (const CyrillicPathCase& row : kCases) {
+    SCOPED_TRACE(row.what);
+    std::string name = cyrillic_licence(row.characters);
+    std::vector<std::string> args = {"/Q", name};
+    args.insert(args.end(), row.switches.begin(), row.switches.end());
+    RunResult result = run(args);
+    EXPECT_EQ(0, result.exit_code) << result.output;
+    EXPECT_EQ("", result.output);
+    std::string stem = name.substr(0, name.size() - 4);
+    EXPECT_TRUE(exists(stem + row.written));
+    if (row.switches.empty()) {
+      EXPECT_EQ(kSorted, read(name));
+    }
+  }
+}
+
+TEST_F(CyrillicPaths, OverTheLimitAreReportedAsTooLongAndLeftAsTheyAre) {
+  const CyrillicPathCase kCases[] = {
+      {"the licence's own path", 260, {}, " has a path longer than 259 characters\n"},
+      {"its list beside it",
+       255,
+       {"/FILE"},
+       " leaves no room within 259 characters for the files written beside it\n"},
+  };
+  for (const CyrillicPathCase& row : kCases) {
+    SCOPED_TRACE(row.what);
+    std::string name = cyrillic_licence(row.characters);
+    std::vector<std::string> args = {"/Q", name};
+    args.insert(args.end(), row.switches.begin(), row.switches.end());
+    RunResult result = run(args);
+    EXPECT_EQ(2, result.exit_code);
+    EXPECT_EQ(eol("Error: Input file " + name + row.written), result.output);
+    EXPECT_EQ(kUnsorted, read(name));
+    EXPECT_FALSE(exists(name.substr(0, name.size() - 4) + ".bak"));
+  }
 }
 
 }  // namespace

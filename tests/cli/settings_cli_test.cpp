@@ -164,13 +164,15 @@ TEST_F(SettingsCli, OverlongPathsAreRefusedBeforeTheListFileIsDeleted) {
   name += ".l";
   RunResult result = run({"/Q", "/FILE:lic-list.txt", name});
   EXPECT_EQ(2, result.exit_code);
-  EXPECT_EQ(eol("Error: Input file " + name + " not found or can't be opened\n"), result.output);
+  EXPECT_EQ(eol("Error: Input file " + name +
+                " leaves no room within 259 characters for the files written beside it\n"),
+            result.output);
   EXPECT_EQ("old list", read("lic-list.txt"));
 
   std::string too_long(300, 'x');
   result = run({"/Q", too_long});
   EXPECT_EQ(2, result.exit_code);
-  EXPECT_EQ(eol("Error: Input file " + too_long + " not found or can't be opened\n"),
+  EXPECT_EQ(eol("Error: Input file " + too_long + " has a path longer than 259 characters\n"),
             result.output);
 }
 
@@ -192,8 +194,10 @@ TEST_F(SettingsCli, AFolderTooDeepForTheTemporaryFileIsRefusedBeforeAnythingIsTo
     RunResult result = run({"/Q", deep + "/a.lic"});
     if (over) {
       EXPECT_EQ(2, result.exit_code);
-      EXPECT_EQ(eol("Error: Input file " + deep + "/a.lic not found or can't be opened\n"),
-                result.output);
+      EXPECT_EQ(
+          eol("Error: Input file " + deep +
+              "/a.lic leaves no room within 259 characters for the files written beside it\n"),
+          result.output);
       EXPECT_EQ(licence, read(deep + "/a.lic"));
       EXPECT_EQ("an old backup", read(deep + "/a.bak"));
     } else {

@@ -23,7 +23,7 @@ TEST(FolderWin32, ANewFileIsPutInTheFolderHeldAfterTheLinkThatLedThereIsRepointe
     SymbolicLink alias(scratch, "alias", true);
     if (!alias.point_to("real")) GTEST_SKIP() << "no symbolic link can be made here";
     Folder folder;
-    char name[kPathLength + 1];
+    char name[kPathBytes + 1];
     ASSERT_TRUE(open_folder_of((scratch + "\\alias\\site.lic").c_str(), &folder, name));
     EXPECT_STREQ("site.lic", name);
     ASSERT_TRUE(alias.point_to("decoy"));

@@ -47,7 +47,7 @@ TEST(StripExt, ReturnsThePathItselfWhenThereIsNoExtension) {
 }
 
 TEST(FullPath, IsEmptyForNoNameOrOneTooLong) {
-  char field[kPathLength + 1];
+  char field[kPathBytes + 1];
   EXPECT_STREQ("", full_path(nullptr, field));
   EXPECT_STREQ("", full_path("", field));
   std::string long_name(kPathLength, 'x');
@@ -55,8 +55,8 @@ TEST(FullPath, IsEmptyForNoNameOrOneTooLong) {
 }
 
 TEST(FullPath, ResolvesDotsAgainstTheCurrentFolder) {
-  char plain[kPathLength + 1];
-  char dotted[kPathLength + 1];
+  char plain[kPathBytes + 1];
+  char dotted[kPathBytes + 1];
   full_path("lic.lic", plain);
   full_path("./sub/../lic.lic", dotted);
   EXPECT_STRNE("", plain);
