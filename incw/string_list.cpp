@@ -201,8 +201,6 @@ bool ends_inside(uint64_t key, const SortOrder& order) {
 
 // Strings are read this many places ahead of their use: the memory of strings taken from
 // all over the heap then comes in several reads at once instead of one after another.
-// With these and the writer's prefetches, the run's rewrite of 10^6 licence entries takes
-// 1.30 s (0.76 s CPU), without them 2.21 s (1.23 s CPU): medians of 14 runs.
 const ptrdiff_t kPrefetchDistance = 16;
 
 // The length of the start that `text` shares with `model`, in sort values, at most

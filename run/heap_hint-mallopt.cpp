@@ -1,14 +1,9 @@
 // The heap hint where the heap takes mallopt advice (glibc). Fresh memory comes from the
 // kernel one 4 KiB page at a time, and every first touch of a page stops the run: on a
-// virtual machine that costs about 13 us a page, far more than the work done on it, and
-// 0.2 us a page when it comes as part of a 2 MiB page. So the input's buffer is placed
-// on huge page bounds and marked for transparent huge pages, and the heap grows once by
-// the room the rest of the run takes, marked the same way.
-//
-// What it saves (stream mode, perf stat, medians of processor time and page faults):
-//   entries      10^3           10^4           10^5             10^6
-//   without      2.5 ms, 103    13.1 ms, 623   127 ms, 5,955    1.32 s, 59,136
-//   with         1.9 ms, 55     5.4 ms, 113    39 ms, 262       0.45 s, 402
+// virtual machine that costs far more than the work done on the page, and much less a
+// page when it comes as part of a 2 MiB page (bench/README.md has the figures). So the
+// input's buffer is placed on huge page bounds and marked for transparent huge pages, and
+// the heap grows once by the room the rest of the run takes, marked the same way.
 #include "run/heap_hint.h"
 
 #include <malloc.h>
