@@ -43,7 +43,8 @@ size_t first_room(size_t length) {
 bool grow(WholeInput* input, size_t front, size_t needed) {
   size_t wanted = input->capacity;
   while (wanted < needed) wanted *= 2;
-  char* grown = static_cast<char*>(realloc(input->buffer, wanted + kSpareBytes));
+  char* grown = static_cast<char*>(
+      resize_large_block(input->buffer, buffer_size(*input), wanted + kSpareBytes));
   if (grown == nullptr) return false;
   input->buffer = grown;
   input->text = grown + front;
@@ -52,8 +53,7 @@ bool grow(WholeInput* input, size_t front, size_t needed) {
 }
 
 InputResult fail(WholeInput* input, InputResult result) {
-  free(input->buffer);
-  *input = WholeInput{};
+  forget_input(input);
   return result;
 }
 
@@ -122,6 +122,11 @@ InputResult read_on(FILE* stream, WholeInput* input, size_t front) {
 
 }  // namespace
 
+void forget_input(WholeInput* input) {
+  free_large_block(input->buffer, buffer_size(*input));
+  *input = WholeInput{};
+}
+
 void set_input_reading(size_t piece_bytes, size_t background_from_bytes) {
   largest_read = piece_bytes > 0 ? piece_bytes : 1;
   background_from = background_from_bytes > 0 ? background_from_bytes : 1;
@@ -135,11 +140,12 @@ InputResult read_whole_input(FILE* stream, WholeInput* input) {
   return result == InputResult::kRead ? result : fail(input, result);
 }
 
-bool widen_room(WholeInput* input, const char* unread) {
+bool widen_room(WholeInput* input, const char* unread, size_t more_room) {
   size_t rest = input->text + input->length - unread;
   size_t unread_offset = unread - input->buffer;
-  size_t capacity = input->capacity + input->capacity / 16 + 4096;
-  char* grown = static_cast<char*>(realloc(input->buffer, capacity + kSpareBytes));
+  size_t capacity = input->capacity + more_room;
+  char* grown = static_cast<char*>(
+      resize_large_block(input->buffer, buffer_size(*input), capacity + kSpareBytes));
   if (grown == nullptr) return false;
   input->buffer = grown;
   input->capacity = capacity;

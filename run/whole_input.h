@@ -14,11 +14,19 @@
 constexpr size_t kSpareBytes = 32;
 
 struct WholeInput {
-  char* buffer = nullptr;  // one heap block; the caller frees it
+  char* buffer = nullptr;  // one large block (run/heap_hint.h); the caller frees it (forget_input)
   size_t capacity = 0;     // its size but for the spare bytes; at least one byte follows the text
   char* text = nullptr;    // the input's bytes not yet taken, some room into the buffer
   size_t length = 0;
 };
+
+// The size of the buffer's block, as its frees and resizes are told.
+inline size_t buffer_size(const WholeInput& input) {
+  return input.capacity + kSpareBytes;
+}
+
+// Frees the buffer and empties `input`.
+void forget_input(WholeInput* input);
 
 enum class InputResult { kRead, kReadError, kNulByte, kUtf16, kOutOfMemory };
 
@@ -33,10 +41,11 @@ InputResult read_whole_input(FILE* stream, WholeInput* input);
 // The reading stage rewrites the text from the front of the buffer, and may write a byte
 // more than it has read for every entry (its terminator), so the text starts a little
 // room into the buffer. When the writing catches up with the reading at `unread` (inside
-// the text), widen_room makes more: it grows the buffer and moves the text from `unread`
-// on to its end, so that `text` and `length` hold just that rest. The buffer may move,
-// what lies before `unread` with it. False when memory ran out; `input` is then as it was.
-bool widen_room(WholeInput* input, const char* unread);
+// the text), widen_room makes `more_room` bytes more: it grows the buffer and moves the
+// text from `unread` on to its end, so that `text` and `length` hold just that rest. The
+// buffer may move, what lies before `unread` with it. False when memory ran out; `input`
+// is then as it was.
+bool widen_room(WholeInput* input, const char* unread, size_t more_room);
 
 // Sets how the input is read: in pieces of at most `piece_bytes` (1 MiB unless set), and
 // an ordinary file of at least `background_from` bytes (8 MiB unless set) four pieces at

@@ -34,7 +34,7 @@ TEST(WholeInput, ReadsAPipeOfAnySize) {
     ASSERT_EQ(InputResult::kRead, result) << size;
     EXPECT_EQ(bytes, std::string(input.text, input.length)) << size;
     EXPECT_LT(input.text + input.length, input.buffer + input.capacity);
-    free(input.buffer);
+    forget_input(&input);
   }
 }
 
@@ -75,7 +75,7 @@ TEST(BackgroundReading, ReadsAFileThatGrowsOrShrinksMeanwhile) {
     EXPECT_EQ(text, last.substr(0, text.size())) << round;
     EXPECT_LE(grows ? first.size() : 0, text.size()) << round;
     EXPECT_LT(input.text + input.length, input.buffer + input.capacity);
-    free(input.buffer);
+    forget_input(&input);
     fclose(stream);
   }
   set_input_reading(1 << 20, 8 << 20);
