@@ -27,6 +27,7 @@ namespace {
 struct Text {
   char* bytes = nullptr;
   size_t length = 0;
+  size_t capacity = 0;
 };
 
 bool fail(const char* what) {
@@ -39,15 +40,16 @@ bool read_all(int fd, Text* text) {
   struct stat info;
   bool sized = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   // A byte more than the size, so that the last read finds the end.
-  size_t capacity = sized ? static_cast<size_t>(info.st_size) + 1 : 64 << 10;
+  size_t& capacity = text->capacity;
+  capacity = sized ? static_cast<size_t>(info.st_size) + 1 : 64 << 10;
   text->bytes = static_cast<char*>(allocate_large_block(capacity));
   if (text->bytes == nullptr) return fail("memory");
   for (;;) {
     if (text->length == capacity) {
-      capacity *= 2;
-      char* grown = static_cast<char*>(realloc(text->bytes, capacity));
+      char* grown = static_cast<char*>(resize_large_block(text->bytes, capacity, 2 * capacity));
       if (grown == nullptr) return fail("memory");
       text->bytes = grown;
+      capacity *= 2;
     }
     ssize_t got = read(fd, text->bytes + text->length, capacity - text->length);
     if (got < 0 && errno == EINTR) continue;
@@ -71,7 +73,7 @@ bool write_all(int fd, const Text& text) {
 bool copy_stream() {
   Text text;
   bool done = read_all(STDIN_FILENO, &text) && write_all(STDOUT_FILENO, text);
-  free(text.bytes);
+  free_large_block(text.bytes, text.capacity);
   return done;
 }
 
@@ -86,12 +88,12 @@ bool replace(const std::string& path) {
   close(input);
   std::string temporary = path + ".floor-XXXXXX";
   int output = read ? mkstemp(temporary.data()) : -1;
-  bool done = output >= 0 && fchmod(output, info.st_mode & 07777) == 0 &&
-              write_all(output, text) && fsync(output) == 0;
+  bool done = output >= 0 && fchmod(output, info.st_mode & 07777) == 0 && write_all(output, text) &&
+              fsync(output) == 0;
   if (output >= 0 && close(output) != 0) done = false;
   if (done && rename(temporary.c_str(), path.c_str()) != 0) done = fail("rename");
   if (!done && output >= 0) unlink(temporary.c_str());
-  free(text.bytes);
+  free_large_block(text.bytes, text.capacity);
   return done;
 }
 

@@ -7,10 +7,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <system_error>
-#include <thread>
 
 #include "incw/ascii_case.h"
+#include "tasks/task_beside.h"
 
 namespace {
 
@@ -202,8 +201,6 @@ bool ends_inside(uint64_t key, const SortOrder& order) {
 
 // Strings are read this many places ahead of their use: the memory of strings taken from
 // all over the heap then comes in several reads at once instead of one after another.
-// With these and the writer's prefetches, the run's rewrite of 10^6 licence entries takes
-// 1.30 s (0.76 s CPU), without them 2.21 s (1.23 s CPU): medians of 14 runs.
 const ptrdiff_t kPrefetchDistance = 16;
 
 // The length of the start that `text` shares with `model`, in sort values, at most
@@ -267,19 +264,15 @@ size_t make_first_keys(SortKey* keys, char* const* strings, int count, const Sor
   for (int i = 1; i < count && i < kFirstFew; ++i)
     offset = shared_length(strings[i], strings[0], offset, order.bytes);
   size_t shared = offset;
-  int half = count;
-  if (count >= kSmallestSharedSort && std::thread::hardware_concurrency() > 1) half = count / 2;
-  try {
+  if (count >= kSmallestSharedSort && has_second_processor()) {
+    int half = count / 2;
     size_t shared_after = offset;
-    std::thread second;
-    if (half < count) {
-      second = std::thread(
-          [&] { shared_after = make_keys_sharing(keys, strings, half, count, offset, order); });
-    }
+    TaskBeside second(
+        [&] { shared_after = make_keys_sharing(keys, strings, half, count, offset, order); });
     shared = make_keys_sharing(keys, strings, 0, half, offset, order);
-    if (second.joinable()) second.join();
+    second.wait();
     shared = std::min(shared, shared_after);
-  } catch (const std::system_error&) {
+  } else {
     shared = make_keys_sharing(keys, strings, 0, count, offset, order);
   }
   if (shared < offset) make_keys(keys, keys + count, shared, order);
@@ -443,11 +436,11 @@ size_t boundary_near_middle(size_t count, const ByteCounts& counts) {
 // Sorts [begin, end) as sort_bucket does, on two processors when there are enough keys:
 // the first byte in which the keys differ parts them into buckets that sort on their own,
 // and a second thread sorts those after the boundary nearest the middle, each thread with
-// counts of its own. Where no thread can be started one does it all.
+// counts of its own.
 void sort_shared(SortKey* begin, SortKey* end, SortKey* spare, ByteCounts* counts, size_t offset,
                  const SortOrder& order) {
   uint64_t differences = 0;
-  if (end - begin >= kSmallestSharedSort && std::thread::hardware_concurrency() > 1)
+  if (end - begin >= kSmallestSharedSort && has_second_processor())
     differences = count_byte(begin, end, 0, counts[0]);
   if (differences == 0) {
     sort_bucket(begin, end, spare, counts[0], offset, 0, order);
@@ -458,14 +451,8 @@ void sort_shared(SortKey* begin, SortKey* end, SortKey* spare, ByteCounts* count
   spread_by_byte(begin, end, spare, byte, counts[0]);
   SortKey* split = begin + boundary_near_middle(end - begin, counts[0]);
   SortKey* split_spare = spare + (split - begin);
-  try {
-    std::thread second(
-        [=] { sort_buckets(split, end, split_spare, counts[1], offset, byte, order); });
-    sort_buckets(begin, split, spare, counts[0], offset, byte, order);
-    second.join();
-  } catch (const std::system_error&) {
-    sort_buckets(begin, end, spare, counts[0], offset, byte, order);
-  }
+  TaskBeside second([=] { sort_buckets(split, end, split_spare, counts[1], offset, byte, order); });
+  sort_buckets(begin, split, spare, counts[0], offset, byte, order);
 }
 
 void sort_strings(char** strings, int count, SortOrder order) {

@@ -1,14 +1,9 @@
 // The heap hint where the heap takes mallopt advice (glibc). Fresh memory comes from the
 // kernel one 4 KiB page at a time, and every first touch of a page stops the run: on a
-// virtual machine that costs about 13 us a page, far more than the work done on it, and
-// 0.2 us a page when it comes as part of a 2 MiB page. So the input's buffer is placed
-// on huge page bounds and marked for transparent huge pages, and the heap grows once by
-// the room the rest of the run takes, marked the same way.
-//
-// What it saves (stream mode, perf stat, medians of processor time and page faults):
-//   entries      10^3           10^4           10^5             10^6
-//   without      2.5 ms, 103    13.1 ms, 623   127 ms, 5,955    1.32 s, 59,136
-//   with         1.9 ms, 55     5.4 ms, 113    39 ms, 262       0.45 s, 402
+// virtual machine that costs far more than the work done on the page, and much less a
+// page when it comes as part of a 2 MiB page (bench/README.md has the figures). So the
+// input's buffer is placed on huge page bounds and marked for transparent huge pages, and
+// the heap grows once by the room the rest of the run takes, marked the same way.
 #include "run/heap_hint.h"
 
 #include <malloc.h>
@@ -19,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -75,12 +71,68 @@ void prepare_heap_for(FILE* input) {
   if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
 }
 
+namespace {
+
+// A block this large is a mapping of its own, as it would be the heap's (its mmap
+// threshold is raised to this), but one whose whole length is marked for huge pages: a
+// mapping marked only in part is split in two, and the heap can then only grow it by
+// copying it, with both copies in memory for a while.
+bool is_mapping(size_t size) {
+  return size >= static_cast<size_t>(kLargestHeapBlock);
+}
+
+size_t mapping_length(size_t size) {
+  return huge_page_above(size);
+}
+
+// A mapping of `size` bytes and more that starts on a huge page bound.
+void* map_on_huge_page(size_t size) {
+  size_t length = mapping_length(size);
+  void* wide =
+      mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (wide == MAP_FAILED) return nullptr;
+  auto start = reinterpret_cast<uintptr_t>(wide);
+  uintptr_t aligned = huge_page_above(start);
+  if (aligned > start) munmap(wide, aligned - start);
+  uintptr_t end = start + length + kHugePage;
+  if (end > aligned + length)
+    munmap(reinterpret_cast<void*>(aligned + length), end - aligned - length);
+  madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);
+  return reinterpret_cast<void*>(aligned);
+}
+
+}  // namespace
+
 void* allocate_large_block(size_t size) {
   if (size < kSmallestLargeBlock) return malloc(size);
+  if (is_mapping(size)) return map_on_huge_page(size);
   // Aligned to a huge page, the block's first byte already lies in one; the advice
   // reaches to the end of the huge page that holds its last byte.
   void* block = nullptr;
   if (posix_memalign(&block, kHugePage, size) != 0) return nullptr;
   madvise(block, huge_page_above(size), MADV_HUGEPAGE);
   return block;
+}
+
+void* resize_large_block(void* block, size_t size, size_t new_size) {
+  if (is_mapping(size) && is_mapping(new_size)) {
+    // The pages move with their advice; none is copied.
+    void* moved = mremap(block, mapping_length(size), mapping_length(new_size), MREMAP_MAYMOVE);
+    return moved == MAP_FAILED ? nullptr : moved;
+  }
+  if (!is_mapping(size) && !is_mapping(new_size)) return realloc(block, new_size);
+  // From the heap to a mapping of its own, or back.
+  void* resized = allocate_large_block(new_size);
+  if (resized == nullptr) return nullptr;
+  memcpy(resized, block, size < new_size ? size : new_size);
+  free_large_block(block, size);
+  return resized;
+}
+
+void free_large_block(void* block, size_t size) {
+  if (block != nullptr && is_mapping(size)) {
+    munmap(block, mapping_length(size));
+  } else {
+    free(block);
+  }
 }

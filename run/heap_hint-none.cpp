@@ -10,3 +10,11 @@ void prepare_heap_for(FILE*) {}
 void* allocate_large_block(size_t size) {
   return malloc(size);
 }
+
+void* resize_large_block(void* block, size_t, size_t new_size) {
+  return realloc(block, new_size);
+}
+
+void free_large_block(void* block, size_t) {
+  free(block);
+}

@@ -15,7 +15,16 @@ extern long long heap_hint_threshold;
 // (a pipe, a terminal) leaves the heap as it is.
 void prepare_heap_for(FILE* input);
 
-// A heap block of `size` bytes (free it with free; realloc may grow it) that is about to
-// be filled from its start: where the platform can, placed and marked so that the system
-// hands out its memory in large pages. NULL when memory is short.
+// A block of `size` bytes that is about to be filled from its start: where the platform
+// can, placed and marked so that the system hands out its memory in large pages, and a
+// very large one a mapping of its own, so that growing it moves its pages instead of
+// copying them. NULL when memory is short. Only the two calls below resize and free it,
+// each told the size it has.
 void* allocate_large_block(size_t size);
+
+// Makes the block of `size` bytes at `block` `new_size` bytes long, keeping its bytes; it
+// may move. NULL when memory is short: the block is then as it was.
+void* resize_large_block(void* block, size_t size, size_t new_size);
+
+// Frees the block of `size` bytes at `block` (null: nothing).
+void free_large_block(void* block, size_t size);

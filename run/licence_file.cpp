@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "incw/string_list.h"
+#include "run/heap_hint.h"
 
 namespace {
 
@@ -193,6 +194,6 @@ void sort_module_keys(LicenceFile* licence) {
 void forget_licence(LicenceFile* licence) {
   free(licence->entries);
   free(licence->modules);
-  free(licence->text);
+  free_large_block(licence->text, licence->text_size);
   *licence = LicenceFile{};
 }

@@ -46,7 +46,8 @@ struct LicenceFile {
   // The input began with a UTF-8 byte order mark, which belongs to the file, not to its
   // first line: it is no part of the text, and every text written from it begins with it.
   bool byte_order_mark = false;
-  char* text = nullptr;   // the heap block that holds the header and the entries
+  char* text = nullptr;   // the large block that holds the header and the entries
+  size_t text_size = 0;   // its size, as its free is told (run/heap_hint.h)
   size_t input_size = 0;  // the bytes read
 };
 

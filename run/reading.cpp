@@ -234,6 +234,19 @@ bool room_to_write(const Reading& r, const LineReader& lines, const char* line, 
   return r.write < line && r.write + length + 2 <= limit;
 }
 
+// The room the grouping may still need from `unread` on, the text all come: a byte for
+// each entry's terminator, for the last line's line feed, and a little more, so that the
+// room is widened once at most. Growing it by a share of the buffer instead would take
+// far more memory than a file of long entries needs.
+size_t room_for_the_rest(const WholeInput& input, const char* unread) {
+  LineReader rest(unread, input.text + input.length - unread);
+  const char* line;
+  size_t length;
+  size_t entries = 0;
+  while (rest.next(&line, &length)) entries += is_licence_line(line, length);
+  return entries + 4096;
+}
+
 // Makes sure that the line at `*line` can be written (room_to_write); when it cannot,
 // widens the room before the unread text, once the input has all come. `lines` and
 // `*line` follow the text.
@@ -245,7 +258,7 @@ bool keep_writing_behind(Reading& r, LineReader& lines, const char** line, size_
   }
   char* old_buffer = r.input.buffer;
   const char* old_line = *line;
-  if (!widen_room(&r.input, old_line)) return false;
+  if (!widen_room(&r.input, old_line, room_for_the_rest(r.input, old_line))) return false;
   ptrdiff_t buffer_moved = distance(old_buffer, r.input.buffer);
   lines.moved(distance(old_line, r.input.text) - buffer_moved);
   *line = r.input.text;
@@ -320,6 +333,7 @@ InputResult fail_grouping(Reading& r) {
   if (r.result == InputResult::kRead && !r.all_come) r.result = r.reading.finish();
   if (r.result == InputResult::kRead) r.result = InputResult::kOutOfMemory;
   r.licence->text = r.input.buffer;
+  r.licence->text_size = buffer_size(r.input);
   forget_licence(r.licence);
   return r.result;
 }
@@ -335,7 +349,9 @@ InputResult read_and_group(const RunSettings& s, const InputFiles& files, FILE* 
   licence->text = reading.input.buffer;
   reading.write = reading.input.buffer;
   skip_byte_order_mark(&reading.input, licence);
-  return group_lines(reading) ? InputResult::kRead : fail_grouping(reading);
+  if (!group_lines(reading)) return fail_grouping(reading);
+  licence->text_size = buffer_size(reading.input);
+  return InputResult::kRead;
 }
 
 // What a licence server reads otherwise than the file seems to say: a byte order mark, and

@@ -18,7 +18,9 @@
 //                                     without them;
 //   VORNALE_FAULT_MEMORY_AFTER=n      from the opening of the file for reading on, every
 //                                     allocation fails once n more bytes were allocated
-//                                     (not where a sanitizer's allocator comes first).
+//                                     (not where a sanitizer's allocator comes first); the
+//                                     program's own anonymous mappings (mmap, and mremap as
+//                                     it grows one) count as allocations.
 #ifndef _GNU_SOURCE
 #define _GNU_SOURCE
 #endif
@@ -27,6 +29,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdarg.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -225,6 +228,8 @@ using Fopen = FILE* (*)(const char*, const char*);
 using Fileno = int (*)(FILE*);
 using Openat = int (*)(int, const char*, int, ...);
 using Fdopen = FILE* (*)(int, const char*);
+using Mmap = void* (*)(void*, size_t, int, int, int, off_t);
+using Mremap = void* (*)(void*, size_t, size_t, int, ...);
 
 // Descriptors that openat gave for the fault file or its replacement, until fdopen takes
 // a stream of them.
@@ -314,6 +319,25 @@ int posix_memalign(void** block, size_t alignment, size_t size) {
   static PosixMemalign real_posix_memalign = real<PosixMemalign>("posix_memalign");
   if (!may_allocate(size)) return ENOMEM;
   return real_posix_memalign(block, alignment, size);
+}
+
+void* mmap(void* address, size_t length, int protection, int flags, int fd, off_t offset) {
+  static Mmap real_mmap = real<Mmap>("mmap");
+  if ((flags & MAP_ANONYMOUS) && !may_allocate(length)) {
+    errno = ENOMEM;
+    return MAP_FAILED;
+  }
+  return real_mmap(address, length, protection, flags, fd, offset);
+}
+
+void* mremap(void* old_address, size_t old_size, size_t new_size, int flags, ...) {
+  static Mremap real_mremap = real<Mremap>("mremap");
+  if (new_size > old_size && !may_allocate(new_size - old_size)) {
+    errno = ENOMEM;
+    return MAP_FAILED;
+  }
+  // The new address comes only with MREMAP_FIXED, which the program does not ask for.
+  return real_mremap(old_address, old_size, new_size, flags, nullptr);
 }
 
 void free(void* block) {

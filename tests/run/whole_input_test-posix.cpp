@@ -34,13 +34,13 @@ TEST(WholeInput, ReadsAPipeOfAnySize) {
     ASSERT_EQ(InputResult::kRead, result) << size;
     EXPECT_EQ(bytes, std::string(input.text, input.length)) << size;
     EXPECT_LT(input.text + input.length, input.buffer + input.capacity);
-    free(input.buffer);
+    forget_input(&input);
   }
 }
 
 // A file that another program writes while it is read gives a sound text: what the file
 // held at some moment, here a prefix of what it held last. Whether a change comes before
-// the thread reaches the end, while it reads or after it, each must be whole.
+// the reading beside reaches the end, while it reads or after it, each must be whole.
 TEST(BackgroundReading, ReadsAFileThatGrowsOrShrinksMeanwhile) {
   const std::string first = std::string(20000, 'a') + "\r\n";
   const std::string appended = std::string(5000, 'b') + "\n";
@@ -75,7 +75,7 @@ TEST(BackgroundReading, ReadsAFileThatGrowsOrShrinksMeanwhile) {
     EXPECT_EQ(text, last.substr(0, text.size())) << round;
     EXPECT_LE(grows ? first.size() : 0, text.size()) << round;
     EXPECT_LT(input.text + input.length, input.buffer + input.capacity);
-    free(input.buffer);
+    forget_input(&input);
     fclose(stream);
   }
   set_input_reading(1 << 20, 8 << 20);

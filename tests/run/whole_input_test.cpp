@@ -26,7 +26,7 @@ TEST(WholeInput, ReadsAFileWholeWithRoomBeforeAndAByteAfter) {
     EXPECT_EQ(bytes, std::string(input.text, input.length)) << size;
     EXPECT_GT(input.text, input.buffer);
     EXPECT_LT(input.text + input.length, input.buffer + input.capacity);
-    free(input.buffer);
+    forget_input(&input);
   }
 }
 
@@ -58,7 +58,7 @@ TEST(WholeInput, RefusesUtf16TextByItsByteOrderMark) {
   WholeInput input;
   EXPECT_EQ(InputResult::kRead, read_whole_input(stream, &input));
   fclose(stream);
-  free(input.buffer);
+  forget_input(&input);
 }
 
 TEST(WholeInput, WideningMovesTheUnreadRestAndKeepsWhatLiesBefore) {
@@ -70,12 +70,12 @@ TEST(WholeInput, WideningMovesTheUnreadRestAndKeepsWhatLiesBefore) {
   size_t room = input.text - input.buffer;
   std::string written = "written before the text";
   written.copy(input.buffer, written.size());
-  ASSERT_TRUE(widen_room(&input, input.text + 7));
+  ASSERT_TRUE(widen_room(&input, input.text + 7, 4096));
   EXPECT_EQ(written, std::string(input.buffer, written.size()));
   EXPECT_EQ(bytes.substr(7), std::string(input.text, input.length));
   EXPECT_GT(static_cast<size_t>(input.text - input.buffer), room + 7);
   EXPECT_LT(input.text + input.length, input.buffer + input.capacity);
-  free(input.buffer);
+  forget_input(&input);
 }
 
 // What a reading in the background gave: its result, and the text as it came.
@@ -84,7 +84,7 @@ struct Background {
   std::string text;
 };
 
-// Reads `bytes` from a file in pieces of `piece` bytes by a thread, taking the text as it
+// Reads `bytes` from a file in pieces of `piece` bytes beside, taking the text as it
 // comes as the grouping does; each part that has come must stay as it came.
 Background read_in_background(const std::string& bytes, size_t piece) {
   set_input_reading(piece, 1);
@@ -106,7 +106,7 @@ Background read_in_background(const std::string& bytes, size_t piece) {
       EXPECT_LT(input.text + input.length, input.buffer + input.capacity);
       text.assign(input.text, input.length);
     }
-    free(input.buffer);
+    forget_input(&input);
   }
   fclose(stream);
   set_input_reading(1 << 20, 8 << 20);
@@ -125,7 +125,7 @@ TEST(BackgroundReading, GivesTheTextAsItComesInPiecesOfAnySize) {
   }
 }
 
-// The thread's pieces are refused as the first one is: a NUL byte in any of them, UTF-16
+// The pieces read beside are refused as the first one is: a NUL byte in any of them, UTF-16
 // however small the first read.
 TEST(BackgroundReading, RefusesANulByteInAnyPieceAndUtf16) {
   for (size_t at : {0, 1, 6, 7, 5000, 69999}) {

@@ -233,15 +233,15 @@ const WriteCase kWriteCases[] = {
     {"stream, size limit at the flush", Output::kStream, Seam::kFileSizeLimit, 100, 300},
     {"stream, size limit mid-block", Output::kStream, Seam::kFileSizeLimit, 3 * kMegabyte / 2,
      3 * kMegabyte},
-    // Long enough for the text to be gathered on two threads that write by turns.
-    {"rewrite, disk full while two threads gather", Output::kRewrite, Seam::kDiskFull,
+    // Long enough for the blocks to be written beside while the next ones fill.
+    {"rewrite, disk full while blocks are written beside", Output::kRewrite, Seam::kDiskFull,
      20 * kMegabyte + 333, 24 * kMegabyte},
-    {"text, size limit while two threads gather", Output::kText, Seam::kFileSizeLimit,
+    {"text, size limit while blocks are written beside", Output::kText, Seam::kFileSizeLimit,
      20 * kMegabyte + 333, 24 * kMegabyte},
-    {"stream, size limit while two threads gather", Output::kStream, Seam::kFileSizeLimit,
+    {"stream, size limit while blocks are written beside", Output::kStream, Seam::kFileSizeLimit,
      20 * kMegabyte + 333, 24 * kMegabyte},
-    // Long enough for a thread to flush the new file while it is written.
-    {"rewrite, disk full while a thread flushes", Output::kRewrite, Seam::kDiskFull,
+    // Long enough for the new file to be flushed beside while it is written.
+    {"rewrite, disk full while a flush runs beside", Output::kRewrite, Seam::kDiskFull,
      36 * kMegabyte + 333, 40 * kMegabyte},
 };
 
@@ -388,11 +388,35 @@ TEST_F(FaultInjection, WhereverMemoryRunsOutNoLicenceIsLost) {
   }
 }
 
+// A text long enough for every task beside the run (the reading of the next pieces, the
+// sort's second half, the writing of full blocks, the flush): wherever memory runs out,
+// a task that can't start is done by the run itself, and a run that can't go on ends
+// with its error. The licence is sorted, or as it was; the run never aborts.
+TEST_F(FaultInjection, WhereverMemoryRunsOutBesideTheRunNoLicenceIsLost) {
+  if (kSanitized) GTEST_SKIP() << kSanitizerAllocator;
+  Licence licence = licence_of_size(36 * kMegabyte);
+  long long input = static_cast<long long>(licence.text.size());
+  for (long long budget : {0LL, input / 2, input + 4096, input + kMegabyte, input + 8 * kMegabyte,
+                           input + 12 * kMegabyte, input + 16 * kMegabyte, input + 20 * kMegabyte,
+                           input + 24 * kMegabyte, 2 * input, 4 * input}) {
+    SCOPED_TRACE(budget);
+    RunResult result = run_out_of_memory({"/Q", "site.lic"}, licence.text, budget);
+    if (result.exit_code == 0) {
+      EXPECT_TRUE(licence.structured == read("site.lic"));
+      EXPECT_TRUE(licence.text == read("site.bak"));
+      continue;
+    }
+    EXPECT_TRUE(result.exit_code == 3 || result.exit_code == 4) << result.exit_code;
+    EXPECT_EQ(0u, result.output.find("Error: ")) << result.output;
+    EXPECT_TRUE(licence.text == read("site.lic"));
+  }
+}
+
 // Killed or told to end while the new text is half written: the input still holds its
 // old text and the backup its copy. Every signal that ends the program and can be caught
 // removes the temporary file; one left by SIGKILL stays out of the next run's way.
-// Texts long enough to be gathered on two threads, and to be flushed by a thread while
-// they are written, are ended there too.
+// Texts long enough to be written beside, and to be flushed beside while they are
+// written, are ended there too.
 TEST_F(FaultInjection, EndedInTheMiddleOfARewriteTheInputStaysWhole) {
   struct Case {
     long long input_size;
