@@ -121,16 +121,25 @@ bool open_entry(Reading& r) {
 // A line among the entries whose first word is one the licence server reads only before
 // the first LICENSE line is noted, for a warning once the input is read.
 bool note_if_misplaced(Reading& r, const char* line, size_t length) {
-  static const char* const kHeaderWords[] = {"HOST", "SERVER", "ISV", "DAEMON"};
+  struct HeaderWord {
+    const char* word;
+    size_t length;
+  };
+  static constexpr HeaderWord kHeaderWords[] = {
+      {"HOST", 4}, {"SERVER", 6}, {"ISV", 3}, {"DAEMON", 6}};
+  constexpr size_t kLongest = 6;
   size_t start = 0;
   while (start < length && (line[start] == ' ' || line[start] == '\t')) start++;
+  // Every line of every entry comes here: the first word is looked at no further than a
+  // header word could reach.
   size_t end = start;
-  while (end < length && line[end] != ' ' && line[end] != '\t') end++;
-  for (const char* word : kHeaderWords) {
-    size_t word_length = strlen(word);
-    if (end - start != word_length || !equal_nocase(line + start, word, word_length)) continue;
+  while (end < length && end - start <= kLongest && line[end] != ' ' && line[end] != '\t') end++;
+  for (const HeaderWord& header : kHeaderWords) {
+    if (end - start != header.length || !equal_nocase(line + start, header.word, header.length)) {
+      continue;
+    }
     try {
-      r.misplaced->push_back({r.line, std::string(line + start, word_length)});
+      r.misplaced->push_back({r.line, std::string(line + start, header.length)});
     } catch (const std::bad_alloc&) {
       return false;
     }
@@ -138,10 +147,10 @@ bool note_if_misplaced(Reading& r, const char* line, size_t length) {
   return true;
 }
 
-// Keeps track of the run of comment lines that the line `copy`, just written, begins,
-// goes on or ends.
-void follow_comments(Reading& r, char* copy, size_t length) {
-  if (!is_comment_line(copy, length)) {
+// Keeps track of the run of comment lines that the line just written at `copy` begins,
+// goes on (`comment`) or ends.
+void follow_comments(Reading& r, char* copy, bool comment) {
+  if (!comment) {
     r.comments = nullptr;
     r.comment_lines = 0;
     return;
@@ -155,17 +164,20 @@ void follow_comments(Reading& r, char* copy, size_t length) {
 // first one are the header. The line is copied to the write position, which lies before
 // it, with room for a terminator first.
 bool take_line(Reading& r, const char* line, size_t length) {
+  // Looked at where it lies, before it is copied: the copy is still on its way to memory.
+  bool comment = false;
   if (is_licence_line(line, length)) {
     take_module_key(r, line, length);
     if (!open_entry(r)) return false;
-  } else if (r.entry != nullptr && !is_comment_line(line, length)) {
-    if (!note_if_misplaced(r, line, length)) return false;
+  } else {
+    comment = is_comment_line(line, length);
+    if (r.entry != nullptr && !comment && !note_if_misplaced(r, line, length)) return false;
   }
   char* copy = static_cast<char*>(memmove(r.write, line, length));
   copy[length] = '\n';
   r.write = copy + length + 1;
   if (r.entry == nullptr) add_header_line(r.licence, copy, length);
-  follow_comments(r, copy, length);
+  follow_comments(r, copy, comment);
   return true;
 }
 
