@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 
-class TaskBeside;
+// Flushes a file on a thread of its own while it is written (write_behind-linux.cpp).
+class DiskFlusher;
 
 // What the stream of write_behind knows of its file; the caller keeps it (on its stack, as
 // it may be that no memory is left) until close_write_behind.
@@ -16,11 +17,10 @@ struct WriteBehind {
   int descriptor = -1;             // the file's descriptor, where the system asks for one
   uint64_t written = 0;            // bytes handed to `file`
   uint64_t started = 0;            // bytes that the system was asked to put on the disk
-  uint64_t flushed_from = 0;       // bytes written when the last flush beside started
+  uint64_t flush_asked = 0;        // bytes written when the flushing thread was last asked
   bool asking = true;              // false once the system turned the request down
   bool failed = false;             // the system reported that some of the text did not get there
-  TaskBeside* flushing = nullptr;  // the flush under way beside, if any
-  bool flush_failed = false;       // what it told, once it is done
+  DiskFlusher* flusher = nullptr;  // null until the text is long enough to want one
 };
 
 // A stream that writes into `file` what it is given and asks the system to put every few

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "incw/ascii_case.h"
-#include "tasks/task_beside.h"
 
 namespace {
 
@@ -264,15 +264,19 @@ size_t make_first_keys(SortKey* keys, char* const* strings, int count, const Sor
   for (int i = 1; i < count && i < kFirstFew; ++i)
     offset = shared_length(strings[i], strings[0], offset, order.bytes);
   size_t shared = offset;
-  if (count >= kSmallestSharedSort && has_second_processor()) {
-    int half = count / 2;
+  int half = count;
+  if (count >= kSmallestSharedSort && std::thread::hardware_concurrency() > 1) half = count / 2;
+  try {
     size_t shared_after = offset;
-    TaskBeside second(
-        [&] { shared_after = make_keys_sharing(keys, strings, half, count, offset, order); });
+    std::thread second;
+    if (half < count) {
+      second = std::thread(
+          [&] { shared_after = make_keys_sharing(keys, strings, half, count, offset, order); });
+    }
     shared = make_keys_sharing(keys, strings, 0, half, offset, order);
-    second.wait();
+    if (second.joinable()) second.join();
     shared = std::min(shared, shared_after);
-  } else {
+  } catch (...) {
     shared = make_keys_sharing(keys, strings, 0, count, offset, order);
   }
   if (shared < offset) make_keys(keys, keys + count, shared, order);
@@ -436,11 +440,11 @@ size_t boundary_near_middle(size_t count, const ByteCounts& counts) {
 // Sorts [begin, end) as sort_bucket does, on two processors when there are enough keys:
 // the first byte in which the keys differ parts them into buckets that sort on their own,
 // and a second thread sorts those after the boundary nearest the middle, each thread with
-// counts of its own.
+// counts of its own. Where no thread can be started one does it all.
 void sort_shared(SortKey* begin, SortKey* end, SortKey* spare, ByteCounts* counts, size_t offset,
                  const SortOrder& order) {
   uint64_t differences = 0;
-  if (end - begin >= kSmallestSharedSort && has_second_processor())
+  if (end - begin >= kSmallestSharedSort && std::thread::hardware_concurrency() > 1)
     differences = count_byte(begin, end, 0, counts[0]);
   if (differences == 0) {
     sort_bucket(begin, end, spare, counts[0], offset, 0, order);
@@ -451,8 +455,14 @@ void sort_shared(SortKey* begin, SortKey* end, SortKey* spare, ByteCounts* count
   spread_by_byte(begin, end, spare, byte, counts[0]);
   SortKey* split = begin + boundary_near_middle(end - begin, counts[0]);
   SortKey* split_spare = spare + (split - begin);
-  TaskBeside second([=] { sort_buckets(split, end, split_spare, counts[1], offset, byte, order); });
-  sort_buckets(begin, split, spare, counts[0], offset, byte, order);
+  try {
+    std::thread second(
+        [=] { sort_buckets(split, end, split_spare, counts[1], offset, byte, order); });
+    sort_buckets(begin, split, spare, counts[0], offset, byte, order);
+    second.join();
+  } catch (...) {
+    sort_buckets(begin, end, spare, counts[0], offset, byte, order);
+  }
 }
 
 void sort_strings(char** strings, int count, SortOrder order) {

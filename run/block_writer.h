@@ -1,5 +1,6 @@
-// Buffered output in large blocks that remembers whether any write failed. In a long text,
-// each full block is written beside (a TaskBeside) while the next one fills.
+// Buffered output in large blocks that remembers whether any write failed. Once a block
+// is full, a thread of its own writes it while the next one fills. Or one of several
+// writers that gather the chunks of one text at once and write them in turn.
 #pragma once
 
 #include <bit>
@@ -10,14 +11,31 @@
 #include <memory>
 
 #include "run/byte_scan.h"
-#include "tasks/task_beside.h"
+#include "run/writing_thread.h"
 
 class BlockWriter {
  public:
   // Writes to `stream` in blocks of run_block_size() bytes.
   explicit BlockWriter(FILE* stream);
-  // Waits for the block being written beside, if any.
-  ~BlockWriter();
+
+  // Writes chunks of a text that other writers gather at the same time, each in its turn
+  // as `turns` tells, through a block of `block_size` bytes: a chunk that fits in the
+  // block waits for its turn only when whole, so that it gathers while the others write.
+  BlockWriter(FILE* stream, WritingTurns* turns, size_t block_size);
+
+  // Starts gathering chunk `chunk` (numbered as `turns` counts them).
+  void begin_chunk(int chunk);
+
+  // Waits for the chunk's turn, writes what is left of it and ends the turn. False once a
+  // write (of any of the writers) has failed.
+  bool end_chunk();
+
+  // Writes every byte so far to the stream, unflushed, and lends it out to other writers:
+  // null when a write has failed. Until it is given back nothing more may be written here.
+  FILE* lend_stream();
+
+  // Takes the stream back, with whether the writers got every byte to it.
+  void take_stream_back(bool written);
 
   void write(const char* data, size_t length);
 
@@ -43,21 +61,24 @@ class BlockWriter {
  private:
   void flush_block();
   void write_block_here();
-  void make_larger_blocks();
-  void write_block_beside();
-  // Waits for the block being written beside, if any, and takes its failure.
+  void make_thread_blocks();
+  // Waits for the turn of the chunk in hand, unless it has it already.
+  void take_turn();
+  // Takes the stream back from the writing thread, and its failures.
   void wait_for_writing();
   const char* write_to_line_end_slowly(const char* text);
 
   FILE* stream_;
   size_t block_size_;
   std::unique_ptr<char[]> block_;  // the block being filled
-  std::unique_ptr<char[]> spare_;  // the block being written beside, once the text is long
+  std::unique_ptr<char[]> spare_;  // the block being written, made when the thread starts
   size_t used_ = 0;
-  int blocks_written_here_ = 0;  // full blocks written before any was written beside
+  int blocks_written_here_ = 0;  // full blocks written by this thread, before the writing thread's
   bool failed_ = false;
-  std::unique_ptr<TaskBeside> writing_;  // the block being written beside, if any
-  bool written_beside_ = true;           // what that writing told, once it is done
+  WritingTurns* turns_ = nullptr;  // when this writer takes turns at the stream
+  int chunk_ = 0;                  // the chunk that it gathers then
+  bool has_turn_ = false;
+  WritingThread writing_;  // last, so that it stops before the blocks go
 };
 
 // Defined here, as it runs for every line written: copying kScanStep bytes at a time while

@@ -1,5 +1,9 @@
 #include "run/licence_writer.h"
 
+#include <algorithm>
+#include <thread>
+
+#include "run/block_size.h"
 #include "run/whole_input.h"
 
 // The writers read the text that the reading stage left in the input's buffer a word at a
@@ -61,11 +65,9 @@ constexpr int kPrefetchDistance = 16;
 constexpr int kCacheLine = 64;
 constexpr int kEntryBytes = 4 * kCacheLine;
 
-// Calls `write_entry` for every entry in list order.
+// Calls `write_entry` for the `count` entries from `entries` on, in list order.
 template <typename WriteEntry>
-void write_entries(BlockWriter* out, const LicenceFile& licence, WriteEntry write_entry) {
-  char* const* entries = licence.entries;
-  int count = licence.entry_count;
+void write_entry_range(BlockWriter* out, char* const* entries, int count, WriteEntry write_entry) {
   for (int i = 0; i < count; i++) {
     if (i + kPrefetchDistance < count) {
       // (The asking stays in this loop: GCC drops a helper that does nothing but ask, as if
@@ -76,6 +78,81 @@ void write_entries(BlockWriter* out, const LicenceFile& licence, WriteEntry writ
     }
     write_entry(out, entries[i]);
   }
+}
+
+// Gathering the entries, line by line from all over the input's buffer, costs more than
+// writing them: a long text is gathered in chunks of about this many blocks' worth of
+// text (1 MiB of the usual size), by two threads at once, each chunk written in its turn.
+constexpr size_t kBlocksPerChunk = 16;
+// A second thread pays from this many chunks on (16 MiB of text, some 10^5 entries of
+// the usual size); a shorter text is gathered by the run's own thread alone.
+constexpr int kChunksForTwoThreads = 16;
+
+// The entries in chunks of the same number of entries each, the last one shorter.
+struct Chunks {
+  char* const* entries;
+  int entry_count;
+  int entries_per_chunk;
+  int count;
+};
+
+Chunks chunks_of(const LicenceFile& licence, size_t chunk_bytes) {
+  // The input's bytes after the header tell the size of the entries written from it, near
+  // enough.
+  size_t text_bytes = licence.input_size - std::min(licence.input_size, licence.header_length);
+  size_t entry_bytes = text_bytes / licence.entry_count + 1;
+  int per_chunk = static_cast<int>(std::max<size_t>(1, chunk_bytes / entry_bytes));
+  int count = licence.entry_count / per_chunk + (licence.entry_count % per_chunk != 0);
+  return {licence.entries, licence.entry_count, per_chunk, count};
+}
+
+// Gathers every other chunk from `first` on and writes each in its turn, until all are
+// done or a write fails.
+template <typename WriteEntry>
+void gather_chunks(BlockWriter* out, const Chunks& chunks, int first, WriteEntry write_entry) {
+  for (int chunk = first; chunk < chunks.count; chunk += 2) {
+    int from = chunk * chunks.entries_per_chunk;
+    int count = std::min(chunks.entries_per_chunk, chunks.entry_count - from);
+    out->begin_chunk(chunk);
+    write_entry_range(out, chunks.entries + from, count, write_entry);
+    if (!out->end_chunk()) return;
+  }
+}
+
+// Writes the entries in chunks that the run's thread and a second one gather by turns,
+// once what `out` holds is written. False, with nothing written, when the text is too
+// short for it or no thread or memory was to be had: then `out` writes them.
+template <typename WriteEntry>
+bool write_on_two_threads(BlockWriter* out, const LicenceFile& licence, WriteEntry write_entry) {
+  if (licence.entry_count == 0) return false;
+  size_t chunk_bytes = run_block_size() * kBlocksPerChunk;
+  Chunks chunks = chunks_of(licence, chunk_bytes);
+  if (chunks.count < kChunksForTwoThreads) return false;
+  FILE* stream = out->lend_stream();
+  if (!stream) return true;  // a write has failed: nothing more to write
+  // Room for a chunk somewhat larger than the average before it waits for its turn.
+  WritingTurns turns;
+  BlockWriter even(stream, &turns, 2 * chunk_bytes);
+  BlockWriter odd(stream, &turns, 2 * chunk_bytes);
+  if (!even.has_block() || !odd.has_block()) return false;
+  std::thread second;
+  try {
+    second = std::thread([&] { gather_chunks(&odd, chunks, 1, write_entry); });
+  } catch (...) {
+    // No thread (or no memory for one) to be had: `out` writes them all.
+    return false;
+  }
+  gather_chunks(&even, chunks, 0, write_entry);
+  second.join();
+  out->take_stream_back(!turns.has_failed());
+  return true;
+}
+
+// Calls `write_entry` for every entry in list order.
+template <typename WriteEntry>
+void write_entries(BlockWriter* out, const LicenceFile& licence, WriteEntry write_entry) {
+  if (write_on_two_threads(out, licence, write_entry)) return;
+  write_entry_range(out, licence.entries, licence.entry_count, write_entry);
 }
 
 }  // namespace

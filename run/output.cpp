@@ -144,9 +144,9 @@ ExitStatus write_file(const RunSettings& s, const InputFiles& files, const Input
   if (s.debug && !single_line(s)) {
     show_trace("Writing out %li licence(s)\n", static_cast<long>(licence.entry_count));
   }
-  Replacement replaced{*target.folder, target.name, target.shown, expected,
-                       Protection{&input.folder, input.name, &input.stamp,
-                                  Departure{nullptr, single_line(s)}}};
+  Replacement replaced{
+      *target.folder, target.name, target.shown, expected,
+      Protection{&input.folder, input.name, &input.stamp, Departure{nullptr, single_line(s)}}};
   LayoutOf text{layout, licence};
   return replace_output(replaced, target_kind(s), write_layout, &text);
 }

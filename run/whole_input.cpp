@@ -28,11 +28,11 @@ constexpr size_t kFirstRead = 64 << 10;
 // The most one read asks for: small enough that a NUL byte ends the reading soon after
 // it, large enough that the reads cost nothing beside the copying.
 size_t largest_read = 1 << 20;
-// From this size on an ordinary file is read beside the grouping: below it, starting the
-// task costs more than it saves.
+// From this size on an ordinary file is read by a thread of its own: below it, starting
+// the thread costs more than it saves.
 size_t background_from = 8 << 20;
-// The reading beside takes this many reads' worth at a time: each start and wait costs,
-// and the caller catches up quickly.
+// The waiting caller is woken once this many reads have come, not after each: every
+// wake-up costs, and the caller catches up quickly.
 constexpr size_t kReadsPerWakeUp = 4;
 
 // The size of the ordinary file behind `stream`, or 0 when it has none (a pipe, a
@@ -160,6 +160,22 @@ bool widen_room(WholeInput* input, const char* unread, size_t more_room) {
   return true;
 }
 
+bool starts_utf16(const char* text, size_t length) {
+  if (length < 2) return false;
+  unsigned first = static_cast<unsigned char>(text[0]);
+  unsigned second = static_cast<unsigned char>(text[1]);
+  return (first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF);
+}
+
+BackgroundReading::~BackgroundReading() {
+  if (!thread_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  thread_.join();
+}
+
 InputResult BackgroundReading::start(FILE* stream, WholeInput* input, bool in_background) {
   size_t expected = expected_size(stream);
   stream_ = stream;
@@ -181,53 +197,64 @@ InputResult BackgroundReading::start(FILE* stream, WholeInput* input, bool in_ba
   // rest to finish, which looks as read_whole_input does.
   if (!more_ || come_ < 2 || come_ + front_ == input->capacity) return InputResult::kRead;
   ended_ = false;
-  read_beside();
+  try {
+    thread_ = std::thread(&BackgroundReading::read_in_background, this);
+  } catch (...) {
+    ended_ = true;  // no thread (or no memory for one) to be had: finish reads the rest
+  }
   return InputResult::kRead;
 }
 
-// Starts reading the next pieces into the room after the text, to the stream's end or
-// the buffer's. Without memory for the task, finish reads the rest.
-void BackgroundReading::read_beside() {
+// The thread: reads piece after piece into the room after the text, to the stream's end
+// or the buffer's; each piece counts as come once it is known to hold no NUL byte.
+void BackgroundReading::read_in_background() {
+  size_t length = come_;
   size_t room = input_->capacity - front_;
-  size_t wanted = std::min(room - come_, kReadsPerWakeUp * largest_read);
-  char* piece = start_ + come_;
-  reading_.reset(new (std::nothrow) TaskBeside([this, piece, wanted] {
-    got_ = read_bytes(stream_, piece, wanted);
-    got_nul_byte_ = memchr(piece, '\0', got_) != nullptr;
-    filled_ = got_ == wanted;
-  }));
-  if (!reading_) ended_ = true;
+  for (;;) {
+    size_t wanted = std::min(room - length, largest_read);
+    size_t got = read_bytes(stream_, start_ + length, wanted);
+    bool nul_byte = memchr(start_ + length, '\0', got) != nullptr;
+    length += got;
+    if (!publish(length, nul_byte, got == wanted && !nul_byte, length == room)) return;
+  }
 }
 
-// Takes what the reading beside brought; it counts as come once it is known to hold no
-// NUL byte.
-void BackgroundReading::take_what_came() {
-  if (!reading_) return;
-  reading_.reset();
-  nul_byte_ = got_nul_byte_;
-  more_ = filled_ && !nul_byte_;
-  if (!nul_byte_) come_ += got_;
-  ended_ = !more_ || come_ + front_ == input_->capacity;
+// Tells the caller that `length` bytes have come, or that a NUL byte ended the reading;
+// false when the reading has ended: at the stream's end, a NUL byte, the buffer's end
+// (`full`, while `more` may follow) or the caller's wish.
+bool BackgroundReading::publish(size_t length, bool nul_byte, bool more, bool full) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  more_ = more;
+  nul_byte_ = nul_byte;
+  if (!nul_byte) come_ = length;
+  ended_ = !more || full || stop_;
+  if (ended_ || come_ > awaited_) more_come_.notify_one();
+  return !ended_;
 }
 
-const char* BackgroundReading::wait_beyond(const char*, bool* ended) {
-  take_what_came();
-  if (!ended_) read_beside();
+const char* BackgroundReading::wait_beyond(const char* known_end, bool* ended) {
+  size_t known = known_end - start_;
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (come_ <= known && !ended_) {
+    awaited_ = known + kReadsPerWakeUp * largest_read - 1;
+    more_come_.wait(lock, [&] { return come_ > awaited_ || ended_; });
+    awaited_ = SIZE_MAX;
+  }
   *ended = ended_;
   return start_ + come_;
 }
 
 InputResult BackgroundReading::finish() {
-  take_what_came();
+  if (thread_.joinable()) thread_.join();
   if (nul_byte_) return InputResult::kNulByte;
   if (!more_) {
     read_ = come_;
     input_->length = start_ + come_ - input_->text;
     return read_failed(stream_) ? InputResult::kReadError : InputResult::kRead;
   }
-  // The file has grown since its size was taken (or the reading beside could not start):
-  // the rest comes here, into a buffer that may grow and move. Bytes the caller took off
-  // the text's front stay off it.
+  // The file has grown since its size was taken (or no thread could be had): the rest
+  // comes here, into a buffer that may grow and move. Bytes the caller took off the
+  // text's front stay off it.
   size_t taken = input_->text - start_;
   input_->text = input_->buffer + front_;
   input_->length = come_;
@@ -238,11 +265,4 @@ InputResult BackgroundReading::finish() {
   start_ = input_->text - taken;
   more_ = false;
   return result;
-}
-
-bool starts_utf16(const char* text, size_t length) {
-  if (length < 2) return false;
-  unsigned first = static_cast<unsigned char>(text[0]);
-  unsigned second = static_cast<unsigned char>(text[1]);
-  return (first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF);
 }

@@ -2,12 +2,12 @@
 // lines in place.
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
-
-#include "tasks/task_beside.h"
+#include <mutex>
+#include <thread>
 
 // The buffer is kSpareBytes longer than its capacity, so that whoever reads the text a
 // word at a time may read past its end (run/block_writer.h).
@@ -52,58 +52,59 @@ InputResult read_whole_input(FILE* stream, WholeInput* input);
 bool widen_room(WholeInput* input, const char* unread, size_t more_room);
 
 // Sets how the input is read: in pieces of at most `piece_bytes` (1 MiB unless set), and
-// an ordinary file of at least `background_from` bytes (8 MiB unless set) four pieces at
-// a time beside the grouping (BackgroundReading). Both at least 1. Tests make them small.
+// an ordinary file of at least `background_from` bytes (8 MiB unless set) by a thread of
+// its own (BackgroundReading). Both at least 1. Tests make them small.
 void set_input_reading(size_t piece_bytes, size_t background_from);
 
-// A large ordinary file read beside the caller, a few pieces at a time, while the caller
-// groups the text that has come before them, so that the copying and the clearing of the
-// buffer's fresh pages take no time of the caller's. The buffer never moves until finish.
-// Anything else (a pipe, a terminal, a small file) is read whole by start, as
-// read_whole_input does.
+// A large ordinary file read by a thread of its own while the caller groups the text
+// that has come so far, so that the copying and the clearing of the buffer's fresh pages
+// take no time of the caller's. The buffer never moves while the thread runs. Anything
+// else (a pipe, a terminal, a small file) is read whole by start, as read_whole_input
+// does.
 class BackgroundReading {
  public:
   BackgroundReading() = default;
   BackgroundReading(const BackgroundReading&) = delete;
   BackgroundReading& operator=(const BackgroundReading&) = delete;
+  // Stops the thread (no later than its next piece) if finish was not called.
+  ~BackgroundReading();
 
   // Reads the first piece of `stream` into `input`, refusing UTF-16 and NUL bytes in it
-  // as read_whole_input does, and starts reading the next ones beside when
-  // `in_background` and the file is large; else reads it all here. On anything but kRead
-  // the buffer is freed and `input` empty. The caller may then take bytes off the text's
-  // front.
+  // as read_whole_input does, and starts the thread for the rest when `in_background`
+  // and the file is large; else reads it all here. On anything but kRead the buffer is
+  // freed and `input` empty. The caller may then take bytes off the text's front.
   InputResult start(FILE* stream, WholeInput* input, bool in_background);
 
-  // Waits for the pieces being read beside, and starts on the next ones unless the file
-  // has ended (`*ended`: then only finish may bring more). Gives where the text that has
-  // come ends, past `known_end` unless it has ended; none of it is NUL, and it stays as it
-  // is, the buffer where it is, until finish.
+  // Waits until the text reaches past `known_end`, or the thread has read all it will
+  // (`*ended`: then only finish may bring more). Gives where the text that has come
+  // ends; none of it is NUL, and it stays as it is, the buffer where it is, until finish.
   const char* wait_beyond(const char* known_end, bool* ended);
 
-  // Waits for the reading beside, reads what the file may have grown by meanwhile (the
-  // buffer may then move) and gives the result. On kRead `input->length` holds the whole
-  // text; on anything else the buffer is the caller's to free.
+  // Waits for the thread, reads what the file may have grown by meanwhile (the buffer
+  // may then move) and gives the result. On kRead `input->length` holds the whole text;
+  // on anything else the buffer is the caller's to free.
   InputResult finish();
 
   // The bytes read, all told (those taken off the front too).
   size_t bytes_read() const { return read_; }
 
  private:
-  void read_beside();
-  void take_what_came();
+  void read_in_background();
+  bool publish(size_t length, bool nul_byte, bool more, bool full);
 
   FILE* stream_ = nullptr;
   WholeInput* input_ = nullptr;
   char* start_ = nullptr;  // the text's first byte as start left it
   size_t front_ = 0;       // the room before it
   size_t read_ = 0;        // the bytes read, once finish has read them all
-  size_t come_ = 0;        // the bytes read and found free of NUL
-  bool ended_ = true;      // nothing more is read beside
-  bool nul_byte_ = false;  // the reading found one
-  bool more_ = false;      // the last read filled what it asked for: more may follow
-  // The reading under way beside, and what it found once it is done.
-  std::unique_ptr<TaskBeside> reading_;
-  size_t got_ = 0;
-  bool got_nul_byte_ = false;
-  bool filled_ = false;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable more_come_;
+  // Shared with the thread, under `mutex_`:
+  size_t come_ = 0;            // the bytes read and found free of NUL
+  size_t awaited_ = SIZE_MAX;  // the caller sleeps until more than this have come
+  bool ended_ = true;          // the thread reads no more
+  bool stop_ = false;          // the caller wants no more
+  bool nul_byte_ = false;      // the thread found one
+  bool more_ = false;          // the last read filled what it asked for: more may follow
 };

@@ -35,7 +35,7 @@ TEST(WriteBehind, EveryByteReachesTheFileInOrder) {
       {"nothing", 0, 1},
       {"a few lines", 300, 7},
       {"blocks across many pieces", 21 << 20, 64 << 10},
-      {"blocks while a flush runs beside", 70 << 20, 1 << 20},
+      {"blocks while a thread flushes", 70 << 20, 1 << 20},
       {"one write of many pieces", 19 << 20, 19 << 20},
       {"odd writes across pieces", (9 << 20) + 3, 4093},
   };

@@ -1,5 +1,5 @@
-// The licence writers, through blocks of any size (a long text's written beside while the
-// next ones fill), write what the model says, byte for byte.
+// The licence writers gather a long text in chunks on two threads, each chunk written in its
+// turn: what they write is what one thread alone writes, byte for byte.
 #include "run/licence_writer.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Entries of one to six lines in random order, of lengths that put their ends at every
-// place of a block, some with comment lines above them; a few entries are longer than a
-// block.
+// place of a chunk, some with comment lines above them; a few entries are longer than a
+// chunk and its block.
 std::string random_licence(unsigned seed, const std::string& line_end, bool byte_order_mark) {
   std::mt19937 random(seed);
   std::string text = byte_order_mark ? "\xEF\xBB\xBF" : "";
@@ -67,9 +67,10 @@ class LicenceWriter : public ::testing::Test {
   fs::path folder_;
 };
 
-// This text of some 700 KB spans thousands of small blocks, most of them written beside
-// while the next ones fill; with the usual blocks it is too short for that.
-TEST_F(LicenceWriter, WritesWhatTheModelSaysThroughBlocksOfAnySize) {
+// Small blocks make small chunks: this text of some 700 KB then spans hundreds of them (and
+// thousands with the smallest), so both threads gather and take turns; with the usual
+// blocks it is too short for a second thread. Both write what the model says.
+TEST_F(LicenceWriter, ChunksGatheredOnTwoThreadsComeOutAsOneThreadWritesThem) {
   struct Case {
     const char* line_end;
     bool byte_order_mark;

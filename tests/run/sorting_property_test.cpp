@@ -187,7 +187,7 @@ TEST_F(SortingProperties, HoldForManyShortEntries) {
   }
 }
 
-// Grouped while it is read beside, in pieces so small that lines, entries, a CR LF and a
+// Grouped while a thread reads it, in pieces so small that lines, entries, a CR LF and a
 // byte order mark straddle their bounds, a file comes out as when it is read first.
 TEST_F(SortingProperties, HoldWhenTheTextIsGroupedAsItComesInPieces) {
   for (size_t piece : {1, 3, 64}) {

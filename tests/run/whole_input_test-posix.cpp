@@ -40,7 +40,7 @@ TEST(WholeInput, ReadsAPipeOfAnySize) {
 
 // A file that another program writes while it is read gives a sound text: what the file
 // held at some moment, here a prefix of what it held last. Whether a change comes before
-// the reading beside reaches the end, while it reads or after it, each must be whole.
+// the thread reaches the end, while it reads or after it, each must be whole.
 TEST(BackgroundReading, ReadsAFileThatGrowsOrShrinksMeanwhile) {
   const std::string first = std::string(20000, 'a') + "\r\n";
   const std::string appended = std::string(5000, 'b') + "\n";

@@ -84,7 +84,7 @@ struct Background {
   std::string text;
 };
 
-// Reads `bytes` from a file in pieces of `piece` bytes beside, taking the text as it
+// Reads `bytes` from a file in pieces of `piece` bytes by a thread, taking the text as it
 // comes as the grouping does; each part that has come must stay as it came.
 Background read_in_background(const std::string& bytes, size_t piece) {
   set_input_reading(piece, 1);
@@ -125,7 +125,7 @@ TEST(BackgroundReading, GivesTheTextAsItComesInPiecesOfAnySize) {
   }
 }
 
-// The pieces read beside are refused as the first one is: a NUL byte in any of them, UTF-16
+// The thread's pieces are refused as the first one is: a NUL byte in any of them, UTF-16
 // however small the first read.
 TEST(BackgroundReading, RefusesANulByteInAnyPieceAndUtf16) {
   for (size_t at : {0, 1, 6, 7, 5000, 69999}) {

@@ -233,15 +233,15 @@ const WriteCase kWriteCases[] = {
     {"stream, size limit at the flush", Output::kStream, Seam::kFileSizeLimit, 100, 300},
     {"stream, size limit mid-block", Output::kStream, Seam::kFileSizeLimit, 3 * kMegabyte / 2,
      3 * kMegabyte},
-    // Long enough for the blocks to be written beside while the next ones fill.
-    {"rewrite, disk full while blocks are written beside", Output::kRewrite, Seam::kDiskFull,
+    // Long enough for the text to be gathered on two threads that write by turns.
+    {"rewrite, disk full while two threads gather", Output::kRewrite, Seam::kDiskFull,
      20 * kMegabyte + 333, 24 * kMegabyte},
-    {"text, size limit while blocks are written beside", Output::kText, Seam::kFileSizeLimit,
+    {"text, size limit while two threads gather", Output::kText, Seam::kFileSizeLimit,
      20 * kMegabyte + 333, 24 * kMegabyte},
-    {"stream, size limit while blocks are written beside", Output::kStream, Seam::kFileSizeLimit,
+    {"stream, size limit while two threads gather", Output::kStream, Seam::kFileSizeLimit,
      20 * kMegabyte + 333, 24 * kMegabyte},
-    // Long enough for the new file to be flushed beside while it is written.
-    {"rewrite, disk full while a flush runs beside", Output::kRewrite, Seam::kDiskFull,
+    // Long enough for a thread to flush the new file while it is written.
+    {"rewrite, disk full while a thread flushes", Output::kRewrite, Seam::kDiskFull,
      36 * kMegabyte + 333, 40 * kMegabyte},
 };
 
@@ -388,11 +388,11 @@ TEST_F(FaultInjection, WhereverMemoryRunsOutNoLicenceIsLost) {
   }
 }
 
-// A text long enough for every task beside the run (the reading of the next pieces, the
-// sort's second half, the writing of full blocks, the flush): wherever memory runs out,
-// a task that can't start is done by the run itself, and a run that can't go on ends
-// with its error. The licence is sorted, or as it was; the run never aborts.
-TEST_F(FaultInjection, WhereverMemoryRunsOutBesideTheRunNoLicenceIsLost) {
+// A text long enough for every thread the run may start (the reading, the sort's second
+// half, the writing and gathering, the flush): wherever memory runs out, a thread that
+// can't be started leaves its work to the run's own, and a run that can't go on ends with
+// its error. The licence is sorted, or as it was; the run never aborts.
+TEST_F(FaultInjection, WhereverMemoryRunsOutWhileThreadsRunNoLicenceIsLost) {
   if (kSanitized) GTEST_SKIP() << kSanitizerAllocator;
   Licence licence = licence_of_size(36 * kMegabyte);
   long long input = static_cast<long long>(licence.text.size());
@@ -415,8 +415,8 @@ TEST_F(FaultInjection, WhereverMemoryRunsOutBesideTheRunNoLicenceIsLost) {
 // Killed or told to end while the new text is half written: the input still holds its
 // old text and the backup its copy. Every signal that ends the program and can be caught
 // removes the temporary file; one left by SIGKILL stays out of the next run's way.
-// Texts long enough to be written beside, and to be flushed beside while they are
-// written, are ended there too.
+// Texts long enough to be gathered on two threads, and to be flushed by a thread while
+// they are written, are ended there too.
 TEST_F(FaultInjection, EndedInTheMiddleOfARewriteTheInputStaysWhole) {
   struct Case {
     long long input_size;
