@@ -3,7 +3,6 @@
 #include "console/help_pager.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <span>
 
 #include "console/colours.h"
@@ -185,9 +184,4 @@ void page_help(HelpLines text, int title_attr, int normal_fg, int normal_bg, int
     set_text_attr(pager.normal_attr);
     clear_screen();
   }
-}
-
-void show_help(HelpLines text, int title_attr, int normal_fg, int normal_bg, int paged) {
-  page_help(text, title_attr, normal_fg, normal_bg, paged);
-  exit(0);
 }

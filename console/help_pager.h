@@ -10,14 +10,9 @@ using HelpLines = std::span<const char* const>;
 // The value of `paged` that pages the text.
 inline constexpr int kPaged = 1;
 
-// Shows `text`, paged with More prompts when `paged` is non-zero, and ends the process
-// with exit code 0. Never returns.
-[[noreturn]] void show_help(HelpLines text, int title_attr, int normal_fg, int normal_bg,
-                            int paged);
-
-// Shows `text` as show_help does and returns where show_help ends the process: after Esc
-// at a prompt, or after the text when not paged. When standard output is no console, the
-// window is under three rows high, or (paged) no keyboard can be read, the text is
-// printed once, plainly: no colours, no clearing, no prompts, each line ended by the
-// platform's line end.
+// Shows `text`, paged with More prompts when `paged` is non-zero, and returns after Esc at
+// a prompt, or after the text when not paged; the caller ends the run. When standard
+// output is no console, the window is under three rows high, or (paged) no keyboard can
+// be read, the text is printed once, plainly: no colours, no clearing, no prompts, each
+// line ended by the platform's line end.
 void page_help(HelpLines text, int title_attr, int normal_fg, int normal_bg, int paged);

@@ -8,13 +8,14 @@
 
 #include <malloc.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+#include "run/whole_input.h"
 
 namespace {
 
@@ -26,14 +27,6 @@ constexpr int kLargestHeapBlock = 32 << 20;
 constexpr int kMostProbes = 8;
 // Below this, clearing a huge page costs more than the few small pages it saves.
 constexpr size_t kSmallestLargeBlock = 64 << 10;
-
-// The size of the ordinary file behind `stream`; 0 for anything else.
-off_t input_size(FILE* stream) {
-  struct stat info;
-  int fd = fileno(stream);
-  if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return 0;
-  return info.st_size;
-}
 
 // Makes the heap grow now, by its top pad, by allocating blocks until its end moves; the
 // blocks go back at once, and the room stays with the heap.
@@ -53,7 +46,7 @@ uintptr_t huge_page_above(uintptr_t address) {
 long long heap_hint_threshold = 128 << 10;
 
 void prepare_heap_for(FILE* input) {
-  off_t size = input_size(input);
+  auto size = static_cast<off_t>(ordinary_file_size(input));
   if (size == 0 || size < heap_hint_threshold) return;
   // The entries' array and the sort's keys take less than a quarter of the input's size
   // together; the input's buffer its size and a little more, and it comes from the heap

@@ -46,20 +46,10 @@ bool add_entry(LicenceFile* licence, char* entry, bool check_order, int64_t line
   return true;
 }
 
-namespace {
-
-// A pointer into a block that has moved `distance` bytes: the old pointer no longer
-// points into any block, so it moves as a plain number.
-char* moved(char* pointer, ptrdiff_t distance) {
-  return reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(pointer) + distance);
-}
-
-}  // namespace
-
 void move_text(LicenceFile* licence, char* text, ptrdiff_t distance) {
   licence->text = text;
-  if (licence->header) licence->header = moved(licence->header, distance);
-  if (licence->closing) licence->closing = moved(licence->closing, distance);
+  licence->header = moved(licence->header, distance);
+  licence->closing = moved(licence->closing, distance);
   for (int i = 0; i < licence->entry_count; i++) {
     licence->entries[i] = moved(licence->entries[i], distance);
   }

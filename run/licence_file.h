@@ -71,6 +71,13 @@ bool is_comment_line(const char* line, size_t length);
 // as many bytes as the result gives, up to `entry`; none for most entries.
 size_t comments_above(const LicenceFile& licence, const char* entry);
 
+// `pointer` into a block that has moved `distance` bytes (null stays null). The old pointer
+// no longer points into any block, so it moves as a plain number.
+inline char* moved(char* pointer, ptrdiff_t distance) {
+  if (pointer == nullptr) return nullptr;
+  return reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(pointer) + distance);
+}
+
 // Follows `text` to where it has moved, `distance` bytes from where it was, with the
 // header and the entries in it.
 void move_text(LicenceFile* licence, char* text, ptrdiff_t distance);

@@ -200,14 +200,10 @@ bool close_last_entry(Reading& r) {
   return true;
 }
 
-// The distance from `from` to `to`, and `pointer` moved by one: taken as plain numbers,
-// since a block that has moved leaves pointers into no block behind.
+// The distance from `from` to `to`, taken as plain numbers, since a block that has moved
+// leaves pointers into no block behind.
 ptrdiff_t distance(const void* from, const void* to) {
   return reinterpret_cast<uintptr_t>(to) - reinterpret_cast<uintptr_t>(from);
-}
-
-char* moved(char* pointer, ptrdiff_t by) {
-  return pointer ? reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(pointer) + by) : nullptr;
 }
 
 // Where the text the grouping has moved by `by` bytes: the lines, the licence's lists and

@@ -35,15 +35,6 @@ size_t background_from = 8 << 20;
 // wake-up costs, and the caller catches up quickly.
 constexpr size_t kReadsPerWakeUp = 4;
 
-// The size of the ordinary file behind `stream`, or 0 when it has none (a pipe, a
-// terminal, a stream without a descriptor).
-size_t expected_size(FILE* stream) {
-  struct stat info;
-  int fd = fileno(stream);
-  if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return 0;
-  return static_cast<size_t>(info.st_size);
-}
-
 // The room before the text at first: enough for most inputs, since every line end of
 // CR LF gives a byte back. A file of short entries with LF alone needs more, and
 // widen_room makes it then. Room that the writing reaches is touched memory, so it starts
@@ -127,6 +118,13 @@ InputResult read_on(FILE* stream, WholeInput* input, size_t front) {
 
 }  // namespace
 
+size_t ordinary_file_size(FILE* stream) {
+  struct stat info;
+  int fd = fileno(stream);
+  if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+  return static_cast<size_t>(info.st_size);
+}
+
 void forget_input(WholeInput* input) {
   free_large_block(input->buffer, buffer_size(*input));
   *input = WholeInput{};
@@ -138,7 +136,7 @@ void set_input_reading(size_t piece_bytes, size_t background_from_bytes) {
 }
 
 InputResult read_whole_input(FILE* stream, WholeInput* input) {
-  size_t expected = expected_size(stream);
+  size_t expected = ordinary_file_size(stream);
   size_t front = first_room(expected);
   if (!allocate_buffer(input, expected, front)) return first_piece_result(stream);
   InputResult result = read_on(stream, input, front);
@@ -177,7 +175,7 @@ BackgroundReading::~BackgroundReading() {
 }
 
 InputResult BackgroundReading::start(FILE* stream, WholeInput* input, bool in_background) {
-  size_t expected = expected_size(stream);
+  size_t expected = ordinary_file_size(stream);
   stream_ = stream;
   input_ = input;
   if (!in_background || expected < background_from) {

@@ -25,6 +25,10 @@ inline size_t buffer_size(const WholeInput& input) {
   return input.capacity + kSpareBytes;
 }
 
+// The size of the ordinary file behind `stream`, or 0 when it has none (a pipe, a
+// terminal, a stream without a descriptor).
+size_t ordinary_file_size(FILE* stream);
+
 // Frees the buffer and empties `input`.
 void forget_input(WholeInput* input);
 

@@ -369,16 +369,6 @@ TEST_F(HelpPager, NotPagedShowsEverythingThenSetsTheTitleWithoutReadingKeys) {
   EXPECT_EQ(fake_console::icon_clears(), 1);
 }
 
-TEST_F(HelpPager, ShowHelpEndsTheProcessWithCode0) {
-  EXPECT_EXIT(
-      {
-        fake_console::attach_console(80, 7);
-        fake_console::press(kEscape);
-        show_help(kText, 0x40, 7, 0, 1);
-      },
-      ::testing::ExitedWithCode(0), "");
-}
-
 // Without a window of at least three rows, or without a keyboard, the text comes once,
 // plainly, with no screen control and no prompt; each line ends in LF, which the
 // platform's text-mode standard output gives its own line end.
