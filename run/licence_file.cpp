@@ -69,12 +69,6 @@ const char* licence_line_of(const char* block) {
 
 }  // namespace
 
-bool is_comment_line(const char* line, size_t length) {
-  size_t first = 0;
-  while (first < length && is_blank(line[first])) first++;
-  return first < length && line[first] == '#';
-}
-
 size_t comments_above(const LicenceFile& licence, const char* entry) {
   // The entries' blocks follow the header, each ended by a NUL; comments hold none.
   const char* first_block = licence.text + licence.header_length;

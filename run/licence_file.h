@@ -63,9 +63,19 @@ void add_header_line(LicenceFile* licence, char* line, size_t length);
 // with the line of the entry ahead of it.
 bool add_entry(LicenceFile* licence, char* entry, bool check_order, int64_t line);
 
+// How many blanks and TABs the line at `line` starts with.
+inline size_t leading_blanks(const char* line, size_t length) {
+  size_t blanks = 0;
+  while (blanks < length && (line[blanks] == ' ' || line[blanks] == '\t')) blanks++;
+  return blanks;
+}
+
 // Whether the line at `line` is a comment: its first byte other than blanks and TABs is
-// '#'.
-bool is_comment_line(const char* line, size_t length);
+// '#'. (Every line read is asked: it is defined here.)
+inline bool is_comment_line(const char* line, size_t length) {
+  size_t first = leading_blanks(line, length);
+  return first < length && line[first] == '#';
+}
 
 // The comment lines above the entry at `entry`, which runs from there to where it starts:
 // as many bytes as the result gives, up to `entry`; none for most entries.

@@ -118,31 +118,36 @@ bool open_entry(Reading& r) {
   return true;
 }
 
-// A line among the entries whose first word is one the licence server reads only before
-// the first LICENSE line is noted, for a warning once the input is read.
-bool note_if_misplaced(Reading& r, const char* line, size_t length) {
-  struct HeaderWord {
-    const char* word;
-    size_t length;
-  };
-  static constexpr HeaderWord kHeaderWords[] = {
-      {"HOST", 4}, {"SERVER", 6}, {"ISV", 3}, {"DAEMON", 6}};
-  constexpr size_t kLongest = 6;
-  size_t start = 0;
-  while (start < length && (line[start] == ' ' || line[start] == '\t')) start++;
-  // Every line of every entry comes here: the first word is looked at no further than a
-  // header word could reach.
+// Whether the `length` bytes at `word` are a word that the licence server reads only
+// before the first LICENSE line: HOST, SERVER, ISV or DAEMON, in any letter case.
+bool is_header_word(const char* word, size_t length) {
+  switch (length) {
+    case 3:
+      return equal_nocase(word, "ISV", 3);
+    case 4:
+      return equal_nocase(word, "HOST", 4);
+    case 6:
+      return equal_nocase(word, "SERVER", 6) || equal_nocase(word, "DAEMON", 6);
+    default:
+      return false;
+  }
+}
+
+// A line among the entries whose first word is a header word is noted, for a warning once
+// the input is read; `start` is where that word begins. Every line of every entry comes
+// here, so most are turned away by their first letter.
+bool note_if_misplaced(Reading& r, const char* line, size_t start, size_t length) {
+  if (start == length) return true;
+  unsigned first = fold_letter(line[start]);
+  if (first != 'h' && first != 's' && first != 'i' && first != 'd') return true;
+  constexpr size_t kLongest = 6;  // SERVER, DAEMON
   size_t end = start;
   while (end < length && end - start <= kLongest && line[end] != ' ' && line[end] != '\t') end++;
-  for (const HeaderWord& header : kHeaderWords) {
-    if (end - start != header.length || !equal_nocase(line + start, header.word, header.length)) {
-      continue;
-    }
-    try {
-      r.misplaced->push_back({r.line, std::string(line + start, header.length)});
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
+  if (!is_header_word(line + start, end - start)) return true;
+  try {
+    r.misplaced->push_back({r.line, std::string(line + start, end - start)});
+  } catch (const std::bad_alloc&) {
+    return false;
   }
   return true;
 }
@@ -170,8 +175,9 @@ bool take_line(Reading& r, const char* line, size_t length) {
     take_module_key(r, line, length);
     if (!open_entry(r)) return false;
   } else {
-    comment = is_comment_line(line, length);
-    if (r.entry != nullptr && !comment && !note_if_misplaced(r, line, length)) return false;
+    size_t blanks = leading_blanks(line, length);
+    comment = is_comment_line(line + blanks, length - blanks);
+    if (r.entry != nullptr && !comment && !note_if_misplaced(r, line, blanks, length)) return false;
   }
   char* copy = static_cast<char*>(memmove(r.write, line, length));
   copy[length] = '\n';
