@@ -90,14 +90,19 @@ void check_inputs(const RunSettings& s) {
 
 void check_plan(const RunSettings& s, const std::vector<std::string>& args,
                 const std::vector<const char*>& argv) {
+  // --version answers before anything else, and nothing else; after "--" it is a file.
   bool version = false;
-  for (size_t i = 1; i < args.size(); i++) version = version || folded(args[i]) == "--version";
-  // --version answers before anything else, and nothing else.
+  for (size_t i = 1; i < args.size() && args[i] != "--"; i++) {
+    version = version || folded(args[i]) == "--version";
+  }
   if (version != (s.action == Action::kShowVersion)) abort();
   if (version) return;
   if (s.examined_args < 0 || s.examined_args >= static_cast<int>(args.size())) abort();
+  // A sort takes at most 30 files, a check any number; the help, asked for among them,
+  // runs neither.
   bool check = s.output_mode == OutputMode::kCheck;
-  if (!check && s.file_params.size() > kMaxFileParams) abort();
+  bool help = s.action == Action::kShowHelp;
+  if (!check && !help && s.file_params.size() > kMaxFileParams) abort();
   for (const char* param : s.file_params) {
     if (!points_into(param, argv)) abort();
   }
