@@ -18,14 +18,14 @@
 
 namespace {
 
-ExitStatus would_overwrite(const InputFiles& victim, const InputFiles& run) {
+ExitStatus would_overwrite(const InputPaths& victim, const InputPaths& run) {
   show_error("Input file %s would be overwritten by the run of %s\n", victim.input_file,
              run.input_file);
   return kSyntaxError;
 }
 
 // A list file must not be one the run reads or replaces.
-ExitStatus check_list_file(const InputFiles& s, const char* list_file) {
+ExitStatus check_list_file(const InputPaths& s, const char* list_file) {
   char list_path[kPathBytes + 1];
   full_path(list_file, list_path);
   for (const char* path : {s.input_file, s.backup_file, s.text_file}) {
@@ -44,17 +44,17 @@ struct WrittenFiles {
   const char* replaced;
 };
 
-WrittenFiles written_by(const RunSettings& s, const InputFiles& run) {
+WrittenFiles written_by(const RunSettings& s, const InputPaths& run) {
   bool text = s.output_mode == OutputMode::kSingleLine;
   return {run.backup_file, text ? run.text_file : run.input_file};
 }
 
 // One input must not be a file that another input's run replaces or deletes: its
 // backup, or the file it replaces. Its licence would be gone before its turn.
-ExitStatus check_inputs_apart(const RunSettings& s, const InputFiles& earlier,
-                              const InputFiles& later) {
-  for (const InputFiles* run : {&earlier, &later}) {
-    const InputFiles& other = run == &earlier ? later : earlier;
+ExitStatus check_inputs_apart(const RunSettings& s, const InputPaths& earlier,
+                              const InputPaths& later) {
+  for (const InputPaths* run : {&earlier, &later}) {
+    const InputPaths& other = run == &earlier ? later : earlier;
     WrittenFiles written = written_by(s, *run);
     for (const char* path : {written.backup, written.replaced}) {
       if (*other.input_file && same_file_or_path(other.input_file, path)) {
@@ -67,8 +67,8 @@ ExitStatus check_inputs_apart(const RunSettings& s, const InputFiles& earlier,
 
 // The file that both runs would write, or null: the later would take the earlier's
 // backup, text file or list file from it (x.lic and x both back up to x.bak).
-const char* written_by_both(const RunSettings& s, const InputFiles& earlier,
-                            const InputFiles& later) {
+const char* written_by_both(const RunSettings& s, const InputPaths& earlier,
+                            const InputPaths& later) {
   WrittenFiles first = written_by(s, earlier);
   WrittenFiles second = written_by(s, later);
   bool lists = s.list_modules_to_file && !s.list_file_named;
@@ -81,8 +81,8 @@ const char* written_by_both(const RunSettings& s, const InputFiles& earlier,
   return nullptr;
 }
 
-ExitStatus check_outputs_apart(const RunSettings& s, const InputFiles& earlier,
-                               const InputFiles& later) {
+ExitStatus check_outputs_apart(const RunSettings& s, const InputPaths& earlier,
+                               const InputPaths& later) {
   const char* shared = written_by_both(s, earlier, later);
   if (shared == nullptr) return kGoOn;
   show_error("Input files %s and %s would both write %s\n", earlier.input_file, later.input_file,
@@ -91,7 +91,7 @@ ExitStatus check_outputs_apart(const RunSettings& s, const InputFiles& earlier,
 }
 
 // With /T an input that is its own text file would be replaced by its single-line form.
-ExitStatus check_own_text_file(const RunSettings& s, const InputFiles& input) {
+ExitStatus check_own_text_file(const RunSettings& s, const InputPaths& input) {
   bool own = s.output_mode == OutputMode::kSingleLine &&
              same_file_or_path(input.input_file, input.text_file);
   if (!own) return kGoOn;
@@ -274,7 +274,7 @@ ExitStatus check_reachable(WrittenKind kind, const char* path) {
 
 // Each input's text file and own list are held from here until written; a named list is
 // every input's, and held by the run (reach_named_list).
-ExitStatus check_written_files(const RunSettings& s, std::span<const InputFiles> inputs,
+ExitStatus check_written_files(const RunSettings& s, std::span<const InputPaths> inputs,
                                std::span<HeldOutputs> held) {
   ExitStatus status = kGoOn;
   for (size_t i = 0; i < inputs.size() && status == kGoOn; i++) {
@@ -298,7 +298,7 @@ ExitStatus check_written_files(const RunSettings& s, std::span<const InputFiles>
 // The input must be there and open for reading, as it will be at its turn, and not be
 // UTF-16 text, which its reading would refuse only after the inputs before it were
 // rewritten. Its first bytes tell; a NUL byte further on is found only when it is read.
-ExitStatus check_opens(const InputFiles& s) {
+ExitStatus check_opens(const InputPaths& s) {
   char start[2];
   size_t got = 0;
   InputOpened opened = read_input_start(s.input_file, start, sizeof start, &got);
@@ -307,7 +307,7 @@ ExitStatus check_opens(const InputFiles& s) {
   return kGoOn;
 }
 
-ExitStatus check_pairs(const RunSettings& s, std::span<const InputFiles> inputs) {
+ExitStatus check_pairs(const RunSettings& s, std::span<const InputPaths> inputs) {
   for (size_t i = 0; i < inputs.size(); i++) {
     ExitStatus status = check_own_text_file(s, inputs[i]);
     for (size_t j = 0; j < i && status == kGoOn; j++) {
@@ -320,12 +320,12 @@ ExitStatus check_pairs(const RunSettings& s, std::span<const InputFiles> inputs)
 }
 
 // Every list file of the run (the named one, or each input's own) against every input.
-ExitStatus check_list_files(const RunSettings& s, std::span<const InputFiles> inputs) {
+ExitStatus check_list_files(const RunSettings& s, std::span<const InputPaths> inputs) {
   if (inputs.empty() || !s.list_modules_to_file) return kGoOn;
   // A named list is every input's: one lister stands for all.
   auto listers = s.list_file_named ? inputs.first(1) : inputs;
-  for (const InputFiles& lister : listers) {
-    for (const InputFiles& input : inputs) {
+  for (const InputPaths& lister : listers) {
+    for (const InputPaths& input : inputs) {
       ExitStatus status = check_list_file(input, lister.list_file);
       if (status != kGoOn) return status;
     }
@@ -342,16 +342,16 @@ ExitStatus check_standard_input(const RunSettings& s) {
 }
 
 // Every input's paths, or an empty list when there is no memory for them.
-std::vector<InputFiles> derived_files(size_t count) {
+std::vector<InputPaths> derived_files(size_t count) {
   try {
-    return std::vector<InputFiles>(count);
+    return std::vector<InputPaths>(count);
   } catch (const std::bad_alloc&) {
     return {};
   }
 }
 
 ExitStatus check_inputs(const RunSettings& s, const std::vector<std::string>& names,
-                        std::span<const InputFiles> all, std::span<HeldOutputs> held) {
+                        std::span<const InputPaths> all, std::span<HeldOutputs> held) {
   ExitStatus status = kGoOn;
   // A check writes nothing, so its inputs can't overwrite one another.
   if (s.output_mode != OutputMode::kCheck) {
@@ -371,7 +371,7 @@ ExitStatus check_inputs(const RunSettings& s, const std::vector<std::string>& na
 ExitStatus check_every_input(const RunSettings& s, const std::vector<std::string>& names,
                              std::vector<HeldOutputs>* held) {
   if (s.processing_stdin) return check_standard_input(s);
-  std::vector<InputFiles> inputs = derived_files(names.size());
+  std::vector<InputPaths> inputs = derived_files(names.size());
   bool writes = s.output_mode != OutputMode::kCheck;
   try {
     if (writes) held->resize(names.size());

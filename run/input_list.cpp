@@ -11,7 +11,7 @@
 namespace {
 
 // Stem of the input plus `suffix` (ASCII) into `field`; false when that does not fit.
-bool derive(const InputFiles& files, const char* suffix, char* field) {
+bool derive(const InputPaths& files, const char* suffix, char* field) {
   const char* stem = strip_ext(files.input_file);
   int suffix_length = static_cast<int>(strlen(suffix));
   if (path_length(stem) + suffix_length > kLongestPath) return false;
@@ -22,7 +22,7 @@ bool derive(const InputFiles& files, const char* suffix, char* field) {
 
 // The temporary file that replaces the input, or its text file, goes beside it: its path
 // must fit as the derived paths do, or the run would fail only after the old backup went.
-bool temporary_fits(const InputFiles& files) {
+bool temporary_fits(const InputPaths& files) {
   int folder = path_length(files.input_file) - path_length(file_name_of(files.input_file));
   return folder + kTemporaryNameLength <= kLongestPath;
 }
@@ -46,8 +46,8 @@ int input_count(const RunSettings& s, const std::vector<std::string>& inputs) {
 }
 
 PathsFit choose_files(const RunSettings& s, const std::vector<std::string>& inputs, int index,
-                      InputFiles* files) {
-  *files = InputFiles{};
+                      InputPaths* files) {
+  *files = InputPaths{};
   copystr(files->list_file, s.list_file, kPathBytes);
   if (s.processing_stdin) return PathsFit::kFit;
   const char* typed = inputs[index].c_str();

@@ -9,8 +9,8 @@
 #include "run/exit_status.h"
 #include "run/settings.h"
 
-// The files of one input's run, derived from the input's full path.
-struct InputFiles {
+// The paths of the files of one input's run, derived from the input's full path.
+struct InputPaths {
   const char* typed = nullptr;  // the input as typed; null for standard input
   char input_file[kPathBytes + 1] = {};
   char backup_file[kPathBytes + 1] = {};
@@ -37,7 +37,7 @@ enum class PathsFit { kFit, kInputTooLong, kNoRoomBeside };
 // paths empty or cut, when they cannot be held in full, since cut paths would name other
 // files, or when the path of a temporary file beside the input would not fit.
 PathsFit choose_files(const RunSettings& settings, const std::vector<std::string>& inputs,
-                      int index, InputFiles* files);
+                      int index, InputPaths* files);
 
 // The error for an input whose paths do not fit (`fit` is not kFit), named as typed.
 // Returns kInputNotFound.

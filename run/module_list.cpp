@@ -15,7 +15,7 @@
 namespace {
 
 // The heading of this input's section.
-std::string section_heading(const RunSettings& s, const InputFiles& files) {
+std::string section_heading(const RunSettings& s, const InputPaths& files) {
   if (s.processing_stdin || !*files.input_file) return "Sorted module list for input stream:\r\n";
   return std::string("Sorted module list for ") + files.input_file + ":\r\n";
 }
@@ -107,7 +107,7 @@ void let_go_of_list(ListSections* sections) {
   let_go_of(&sections->named);
 }
 
-ExitStatus write_module_list(const RunSettings& s, const InputFiles& files, const WrittenFile& own,
+ExitStatus write_module_list(const RunSettings& s, const InputPaths& files, const WrittenFile& own,
                              const InputFile& source, LicenceFile* licence,
                              ListSections* sections) {
   sort_module_keys(licence);

@@ -39,6 +39,6 @@ void let_go_of_list(ListSections* sections);
 // a named list no more than the licences of the earlier sections allow as well; it takes its
 // name in one renaming, so the name leads to the old list or the new one. Returns kGoOn, or
 // kOutputFailed after printing why; the old list is then as it was.
-ExitStatus write_module_list(const RunSettings& settings, const InputFiles& files,
+ExitStatus write_module_list(const RunSettings& settings, const InputPaths& files,
                              const WrittenFile& own, const InputFile& source, LicenceFile* licence,
                              ListSections* sections);

@@ -64,7 +64,7 @@ ExitStatus replace_output(const Replacement& target, const char* kind, WriteText
 }
 
 // Keeps the target as the backup: kGoOn, or the exit code after printing why.
-ExitStatus keep_backup(const RunSettings& s, const InputFiles& files, const InputFile& input,
+ExitStatus keep_backup(const RunSettings& s, const InputPaths& files, const InputFile& input,
                        const Target& target) {
   switch (back_up(input, file_name_of(files.backup_file), target)) {
     case BackedUp::kBackedUp:
@@ -109,7 +109,7 @@ void look_at_text(const WrittenFile& text, const char* shown, const FileStamp& i
 // last looked at, and one that the user may write; otherwise nothing is touched. What
 // must still be at its name when it is replaced goes into `expected`; `exists` says
 // whether an ordinary file is there to back up.
-ExitStatus look_at_target(const RunSettings& s, const InputFiles& files, const InputFile& input,
+ExitStatus look_at_target(const RunSettings& s, const InputPaths& files, const InputFile& input,
                           const WrittenFile& text, Target* target, Expected* expected,
                           bool* exists) {
   *exists = true;
@@ -134,7 +134,7 @@ ExitStatus look_at_target(const RunSettings& s, const InputFiles& files, const I
 // takes the licence's protection: a rewritten licence its own, a text file the licence's
 // with write permission for its owner (so that the next /T may replace it), never the
 // protection of the text file it replaces.
-ExitStatus write_file(const RunSettings& s, const InputFiles& files, const InputFile& input,
+ExitStatus write_file(const RunSettings& s, const InputPaths& files, const InputFile& input,
                       const Target& target, const Expected& expected, bool exists, Layout layout,
                       const LicenceFile& licence) {
   if (exists) {
@@ -163,7 +163,7 @@ void print_file_completion(const RunSettings& s, const LicenceFile& licence) {
 
 // The list comes last, once the output is in place: a run that fails leaves the old
 // list as it was. Its keys come from the written entries; without any, no list is written.
-ExitStatus write_list_last(const RunSettings& s, const InputFiles& files,
+ExitStatus write_list_last(const RunSettings& s, const InputPaths& files,
                            const HeldOutputs& outputs, const InputFile& source,
                            LicenceFile* licence, ListSections* sections) {
   if (!s.list_modules_to_file) return kGoOn;
@@ -173,7 +173,7 @@ ExitStatus write_list_last(const RunSettings& s, const InputFiles& files,
 }
 
 // Sorts the entries (unless /NOSORT), writes the text to standard output, then the list.
-ExitStatus sort_then_stream(const RunSettings& s, const InputFiles& files,
+ExitStatus sort_then_stream(const RunSettings& s, const InputPaths& files,
                             const HeldOutputs& outputs, const InputFile& source,
                             LicenceFile* licence, ListSections* sections) {
   if (s.sort_entries) sort_licence(licence);
@@ -191,7 +191,7 @@ void follow_rewritten(const RunSettings& s, InputFile* source) {
 
 // Sorts the entries (unless /NOSORT), looks at the file to be replaced, writes the file,
 // then the list.
-ExitStatus sort_then_write_file(const RunSettings& s, const InputFiles& files,
+ExitStatus sort_then_write_file(const RunSettings& s, const InputPaths& files,
                                 const HeldOutputs& outputs, InputFile* source, LicenceFile* licence,
                                 ListSections* sections) {
   if (s.sort_entries) sort_licence(licence);
@@ -213,7 +213,7 @@ ExitStatus sort_then_write_file(const RunSettings& s, const InputFiles& files,
 
 // Tells where the order breaks, in the "file:line: message" form that editors and CI
 // logs jump from; nothing is sorted or written.
-ExitStatus check_order(const RunSettings& s, const InputFiles& files, const LicenceFile& licence) {
+ExitStatus check_order(const RunSettings& s, const InputPaths& files, const LicenceFile& licence) {
   int64_t line = licence.first_unsorted_line;
   int64_t line_ahead = licence.unsorted_line_ahead;
   if (line == 0) return kSuccess;
@@ -225,7 +225,7 @@ ExitStatus check_order(const RunSettings& s, const InputFiles& files, const Lice
 
 }  // namespace
 
-ExitStatus write_output(const RunSettings& s, const InputFiles& files, const HeldOutputs* outputs,
+ExitStatus write_output(const RunSettings& s, const InputPaths& files, const HeldOutputs* outputs,
                         InputFile* source, LicenceFile* licence, ListSections* sections) {
   switch (s.output_mode) {
     case OutputMode::kCheck:

@@ -18,6 +18,6 @@
 // exit code: kSuccess, or kOutputFailed, kBackupStays or kBackupFailed after printing why.
 // A check (/CHECK) writes nothing and returns kSuccess, or kNotInOrder after naming the
 // line where the order breaks.
-ExitStatus write_output(const RunSettings& settings, const InputFiles& files,
+ExitStatus write_output(const RunSettings& settings, const InputPaths& files,
                         const HeldOutputs* outputs, InputFile* source, LicenceFile* licence,
                         ListSections* sections);

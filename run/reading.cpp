@@ -27,7 +27,7 @@ namespace {
 // line being read (see widen_room).
 struct Reading {
   const RunSettings& settings;
-  const InputFiles& files;
+  const InputPaths& files;
   LicenceFile* licence;
   WholeInput input;
   BackgroundReading reading;  // brings the input in while it is grouped
@@ -50,7 +50,7 @@ struct Reading {
   std::vector<MisplacedLine>* misplaced = nullptr;  // header lines among the entries, to warn of
 };
 
-const char* input_name(const RunSettings& s, const InputFiles& files) {
+const char* input_name(const RunSettings& s, const InputPaths& files) {
   return s.processing_stdin ? "standard input" : files.input_file;
 }
 
@@ -305,11 +305,11 @@ bool group_lines(Reading& r) {
   return take_lines(r, lines) && close_last_entry(r);
 }
 
-ExitStatus report_failure(const RunSettings& s, const InputFiles& files, InputResult result) {
+ExitStatus report_failure(const RunSettings& s, const InputPaths& files, InputResult result) {
   return report_unread_input(input_name(s, files), result);
 }
 
-ExitStatus open_input(const RunSettings& s, const InputFiles& files, InputFile* source,
+ExitStatus open_input(const RunSettings& s, const InputPaths& files, InputFile* source,
                       FILE** stream) {
   if (s.processing_stdin) {
     set_stdin_raw_unless_console();
@@ -353,7 +353,7 @@ InputResult fail_grouping(Reading& r) {
 }
 
 // Reads the whole input and groups it into `licence`, which takes over its buffer.
-InputResult read_and_group(const RunSettings& s, const InputFiles& files, FILE* stream,
+InputResult read_and_group(const RunSettings& s, const InputPaths& files, FILE* stream,
                            LicenceFile* licence, std::vector<MisplacedLine>* misplaced) {
   prepare_heap_for(stream);
   Reading reading{s, files, licence, {}, {}};
@@ -370,7 +370,7 @@ InputResult read_and_group(const RunSettings& s, const InputFiles& files, FILE* 
 
 // What a licence server reads otherwise than the file seems to say: a byte order mark, and
 // header lines among the entries.
-void warn_of_what_servers_misread(const RunSettings& s, const InputFiles& files,
+void warn_of_what_servers_misread(const RunSettings& s, const InputPaths& files,
                                   const LicenceFile& licence,
                                   const std::vector<MisplacedLine>& misplaced) {
   const char* name = s.processing_stdin ? "stdin" : files.typed;
@@ -402,7 +402,7 @@ ExitStatus report_unopened_input(const char* name, InputOpened opened) {
   return kInputUnreadable;
 }
 
-ExitStatus read_licence(const RunSettings& s, const InputFiles& files, LicenceFile* licence,
+ExitStatus read_licence(const RunSettings& s, const InputPaths& files, LicenceFile* licence,
                         InputFile* source) {
   FILE* stream = nullptr;
   ExitStatus status = open_input(s, files, source, &stream);

@@ -24,7 +24,7 @@ struct MisplacedLine {
 // the file seems to say. Returns kGoOn with `licence` filled and `source` holding where the file
 // was found and what it was (empty for standard input; the caller closes it), or the exit code
 // (kInputNotFound or kInputUnreadable) after printing why; nothing has been written then.
-ExitStatus read_licence(const RunSettings& settings, const InputFiles& files, LicenceFile* licence,
+ExitStatus read_licence(const RunSettings& settings, const InputPaths& files, LicenceFile* licence,
                         InputFile* source);
 
 // The error for an input file at `name` that could not be opened as `opened` says, and

@@ -58,14 +58,14 @@ struct RunSettings {
 
   std::vector<const char*> file_params;  // as typed, pointing into the arguments
   // The list file named with /FILE, one for every input, or standard input's default;
-  // empty when each input's list is its own (see InputFiles).
+  // empty when each input's list is its own (see InputPaths).
   char list_file[kPathBytes + 1] = {};
 };
 
 // Reads the arguments (argv[1] on; they are not changed) into a plan. A leading '-' of
 // an argument counts as '/'; after the first "--" no argument is a switch. Prints,
 // deletes and ends nothing. The plan is not changed afterwards: what each input's run
-// works out goes into that input's InputFiles.
+// works out goes into that input's InputPaths.
 RunSettings read_settings(int argc, const char* const* argv);
 
 // True when argument number `index` of the plan's arguments `arg` is a switch that the

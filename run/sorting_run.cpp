@@ -61,7 +61,7 @@ const char* true_or_false(bool flag) {
   return flag ? "True" : "False";
 }
 
-void trace_settings(const RunSettings& s, int inputs, const InputFiles& files) {
+void trace_settings(const RunSettings& s, int inputs, const InputPaths& files) {
   show_trace("\nDEBUG\n-----------------------------------\n");
   show_trace("args:\t\t\t%i\n", s.processing_stdin ? 0 : inputs);
   show_trace("input_file: \t\t%s\n", files.input_file);
@@ -83,7 +83,7 @@ ExitStatus unless_standard_output_failed(ExitStatus status) {
 }
 
 // One input's run: read, ordered, written (or checked). The open input is this run's.
-ExitStatus run_input(const RunSettings& s, const InputFiles& files, HeldOutputs* outputs,
+ExitStatus run_input(const RunSettings& s, const InputPaths& files, HeldOutputs* outputs,
                      LicenceFile* licence, ListSections* sections) {
   InputFile source;
   ExitStatus status = read_licence(s, files, licence, &source);
@@ -101,7 +101,7 @@ ExitStatus run_inputs(const RunSettings& s, const std::vector<std::string>& inpu
   HeldOutputs none;  // in a check and in stream mode nothing is held
   for (int input = 0; input < input_count(s, inputs); input++) {
     if (input > 0) forget_licence(licence);
-    InputFiles files;
+    InputPaths files;
     choose_files(s, inputs, input, &files);  // its paths were checked to fit
     if (s.debug) trace_settings(s, static_cast<int>(inputs.size()), files);
     sections->more_inputs = input + 1 < input_count(s, inputs);

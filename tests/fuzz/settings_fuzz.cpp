@@ -78,7 +78,7 @@ void check_mode(const RunSettings& s) {
 void check_inputs(const RunSettings& s) {
   std::vector<std::string> inputs(s.file_params.begin(), s.file_params.end());
   for (int i = 0; i < input_count(s, inputs); i++) {
-    InputFiles files;
+    InputPaths files;
     choose_files(s, inputs, i, &files);
     for (const char* field :
          {files.input_file, files.backup_file, files.text_file, files.list_file}) {
