@@ -103,9 +103,9 @@ namespace {
 constexpr size_t kPiece = 8 << 20;
 
 // Each time this much more text is written, the flushing thread is asked to flush what has
-// come: a flush stalls the writing a little, so not after every piece (flushing every
-// 32 MiB made a rewrite of 209 MB 0.8 x as long as without, every 8 MiB 0.85 x). A text
-// shorter than that is flushed soon enough at the end, and starts no thread.
+// come: a flush stalls the writing a little, so not after every piece (bench/README.md
+// has the figures). A text shorter than that is flushed soon enough at the end, and
+// starts no thread.
 constexpr uint64_t kFlushedEach = 4 * kPiece;
 
 // Starts the flushing thread for a text that has grown long; without memory or a thread
