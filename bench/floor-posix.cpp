@@ -20,7 +20,7 @@
 #include <cstring>
 #include <string>
 
-#include "run/heap_hint.h"
+#include "io/heap_hint.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
+#include "base/bounded_copies.h"
 #include "console/colours.h"
 #include "console/platform.h"
-#include "incw/owned_strings.h"
 
 namespace {
 

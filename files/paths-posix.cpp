@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/bounded_copies.h"
 #include "files/paths.h"
 #include "files/walker-posix.h"
-#include "incw/owned_strings.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "files/paths.h"
 
+#include "base/bounded_copies.h"
 #include "files/filesystem.h"
-#include "incw/owned_strings.h"
 
 int lastpos(const char* text, char c) {
   if (!text) return 0;

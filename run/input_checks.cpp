@@ -6,12 +6,12 @@
 #include <new>
 #include <span>
 
+#include "base/ascii_case.h"
+#include "base/bounded_copies.h"
 #include "files/filesystem.h"
 #include "files/input_file.h"
 #include "files/paths.h"
 #include "files/replace_file.h"
-#include "incw/ascii_case.h"
-#include "incw/owned_strings.h"
 #include "run/messages.h"
 #include "run/reading.h"
 #include "run/written_files.h"

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <new>
 
+#include "base/bounded_copies.h"
 #include "files/temporary_name.h"
 #include "files/wildcards.h"
-#include "incw/owned_strings.h"
 #include "run/messages.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "files/folder.h"
 #include "files/paths.h"
 #include "files/replace_file.h"
-#include "run/block_writer.h"
+#include "io/block_writer.h"
 #include "run/messages.h"
 #include "run/written_files.h"
 

@@ -5,9 +5,9 @@
 
 #include "files/input_file.h"
 #include "files/written_file.h"
+#include "licence/licence_file.h"
 #include "run/exit_status.h"
 #include "run/input_list.h"
-#include "run/licence_file.h"
 #include "run/settings.h"
 
 // The list file named with /FILE (in stream mode, standard input's default too): one for

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "files/input_file.h"
+#include "licence/licence_file.h"
 #include "run/exit_status.h"
 #include "run/input_list.h"
-#include "run/licence_file.h"
 #include "run/module_list.h"
 #include "run/settings.h"
 #include "run/written_files.h"

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "base/ascii_case.h"
+#include "base/bounded_copies.h"
 #include "files/filesystem.h"
 #include "files/input_file.h"
-#include "incw/ascii_case.h"
-#include "incw/owned_strings.h"
-#include "run/heap_hint.h"
-#include "run/line_reader.h"
+#include "io/heap_hint.h"
+#include "io/whole_input.h"
+#include "licence/line_reader.h"
 #include "run/messages.h"
-#include "run/whole_input.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "files/input_file.h"
+#include "io/whole_input.h"
+#include "licence/licence_file.h"
 #include "run/exit_status.h"
 #include "run/input_list.h"
-#include "run/licence_file.h"
 #include "run/settings.h"
-#include "run/whole_input.h"
 
 // A line among the entries that the licence server takes for a header line: its number
 // in the input and its first word, as written.

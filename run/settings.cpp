@@ -3,9 +3,9 @@
 #include <cstring>
 #include <new>
 
+#include "base/ascii_case.h"
+#include "base/bounded_copies.h"
 #include "files/paths.h"
-#include "incw/ascii_case.h"
-#include "incw/owned_strings.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // this too.
 #pragma once
 
+#include "licence/licence_file.h"
 #include "run/exit_status.h"
-#include "run/licence_file.h"
 
 // Reads the command line (argv[0] the program's name) and carries out what it asks for:
 // the help, the version, or each input read, ordered and written (or checked) in a run

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tests/cli/cli_harness.h"
-#include "tests/run/licence_model.h"
+#include "tests/licence/licence_model.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 //  - every line of the input (ended by LF, CR LF or a lone CR; empty ones dropped)
 //    appears in the structured file and on standard output exactly once, unchanged, TABs
 //    and all;
-//  - the outputs are exactly what the plain model of tests/run/licence_model.h makes of
+//  - the outputs are exactly what the plain model of tests/licence/licence_model.h makes of
 //    the input: the header as it came, the entries in ascending order with A-Z folded and
 //    their lines compared as if joined by TABs, entries that compare equal in input order;
 //  - standard output carries the same bytes as the structured file;
@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-#include "run/block_size.h"
+#include "io/block_size.h"
+#include "tests/licence/licence_model.h"
 #include "tests/run/in_process_run.h"
-#include "tests/run/licence_model.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "tests/run/in_process_run.h"
 
-#include "run/licence_file.h"
+#include "licence/licence_file.h"
 #include "run/sorting_run.h"
 
 int run_in_process(std::vector<std::string> args) {

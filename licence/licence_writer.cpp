@@ -1,0 +1,176 @@
+#include "licence/licence_writer.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "io/block_size.h"
+#include "io/whole_input.h"
+
+// The writers read the text that the reading stage left in the input's buffer a word at a
+// time, past the end of its last line.
+static_assert(kSpareBytes >= BlockWriter::kReadPast);
+
+namespace {
+
+// The `length` bytes of lines at `lines`, each followed by a line feed, each as a line of
+// its own. (What follows them in the text, more text or the buffer's spare bytes, may be
+// read past them.)
+void write_lines(BlockWriter* out, const char* lines, size_t length) {
+  const char* end = lines + length;
+  for (const char* line = lines; line != end; line++) {
+    line = out->write_to_line_end(line);
+    out->end_line();
+  }
+}
+
+// The byte order mark that the input began with, then the header lines.
+void write_header(BlockWriter* out, const LicenceFile& licence) {
+  if (licence.byte_order_mark) out->write("\xEF\xBB\xBF", 3);
+  write_lines(out, licence.header, licence.header_length);
+}
+
+// The comment lines that describe the entry at `entry`, each a line of its own.
+void write_comments_above(BlockWriter* out, const LicenceFile& licence, const char* entry) {
+  size_t length = comments_above(licence, entry);
+  if (length > 0) write_lines(out, entry - length, length);
+}
+
+// Every line of an entry ends in CR LF, its last line included. Text after the last line
+// feed (an entry always ends in one) is written as it stands.
+void write_entry_lines(BlockWriter* out, const char* entry) {
+  for (;;) {
+    entry = out->write_to_line_end(entry);
+    if (*entry == '\0') return;
+    out->end_line();
+    entry++;
+  }
+}
+
+// An entry as one line: each of its lines followed by a TAB, then CR LF.
+void write_entry_as_one_line(BlockWriter* out, const char* entry) {
+  for (;;) {
+    entry = out->write_to_line_end(entry);
+    if (*entry == '\0') break;
+    out->write("\t", 1);
+    entry++;
+  }
+  out->end_line();
+}
+
+// After sorting, consecutive entries lie scattered over the heap, and each would wait
+// for its memory in turn. Asking for the memory of an entry this many places ahead keeps
+// several reads going at once; asking never faults, also past the end of an entry.
+constexpr int kPrefetchDistance = 16;
+// A typical entry spans four cache lines.
+constexpr int kCacheLine = 64;
+constexpr int kEntryBytes = 4 * kCacheLine;
+
+// Calls `write_entry` for the `count` entries from `entries` on, in list order.
+template <typename WriteEntry>
+void write_entry_range(BlockWriter* out, char* const* entries, int count, WriteEntry write_entry) {
+  for (int i = 0; i < count; i++) {
+    if (i + kPrefetchDistance < count) {
+      // (The asking stays in this loop: GCC drops a helper that does nothing but ask, as if
+      // it had no effect.)
+      const char* ahead = entries[i + kPrefetchDistance];
+      for (int offset = 0; offset < kEntryBytes; offset += kCacheLine)
+        __builtin_prefetch(ahead + offset);
+    }
+    write_entry(out, entries[i]);
+  }
+}
+
+// Gathering the entries, line by line from all over the input's buffer, costs more than
+// writing them: a long text is gathered in chunks of about this many blocks' worth of
+// text (1 MiB of the usual size), by two threads at once, each chunk written in its turn.
+constexpr size_t kBlocksPerChunk = 16;
+// A second thread pays from this many chunks on (16 MiB of text, some 10^5 entries of
+// the usual size); a shorter text is gathered by the run's own thread alone.
+constexpr int kChunksForTwoThreads = 16;
+
+// The entries in chunks of the same number of entries each, the last one shorter.
+struct Chunks {
+  char* const* entries;
+  int entry_count;
+  int entries_per_chunk;
+  int count;
+};
+
+Chunks chunks_of(const LicenceFile& licence, size_t chunk_bytes) {
+  // The input's bytes after the header tell the size of the entries written from it, near
+  // enough.
+  size_t text_bytes = licence.input_size - std::min(licence.input_size, licence.header_length);
+  size_t entry_bytes = text_bytes / licence.entry_count + 1;
+  int per_chunk = static_cast<int>(std::max<size_t>(1, chunk_bytes / entry_bytes));
+  int count = licence.entry_count / per_chunk + (licence.entry_count % per_chunk != 0);
+  return {licence.entries, licence.entry_count, per_chunk, count};
+}
+
+// Gathers every other chunk from `first` on and writes each in its turn, until all are
+// done or a write fails.
+template <typename WriteEntry>
+void gather_chunks(BlockWriter* out, const Chunks& chunks, int first, WriteEntry write_entry) {
+  for (int chunk = first; chunk < chunks.count; chunk += 2) {
+    int from = chunk * chunks.entries_per_chunk;
+    int count = std::min(chunks.entries_per_chunk, chunks.entry_count - from);
+    out->begin_chunk(chunk);
+    write_entry_range(out, chunks.entries + from, count, write_entry);
+    if (!out->end_chunk()) return;
+  }
+}
+
+// Writes the entries in chunks that the run's thread and a second one gather by turns,
+// once what `out` holds is written. False, with nothing written, when the text is too
+// short for it or no thread or memory was to be had: then `out` writes them.
+template <typename WriteEntry>
+bool write_on_two_threads(BlockWriter* out, const LicenceFile& licence, WriteEntry write_entry) {
+  if (licence.entry_count == 0) return false;
+  size_t chunk_bytes = run_block_size() * kBlocksPerChunk;
+  Chunks chunks = chunks_of(licence, chunk_bytes);
+  if (chunks.count < kChunksForTwoThreads) return false;
+  FILE* stream = out->lend_stream();
+  if (!stream) return true;  // a write has failed: nothing more to write
+  // Room for a chunk somewhat larger than the average before it waits for its turn.
+  WritingTurns turns;
+  BlockWriter even(stream, &turns, 2 * chunk_bytes);
+  BlockWriter odd(stream, &turns, 2 * chunk_bytes);
+  if (!even.has_block() || !odd.has_block()) return false;
+  std::thread second;
+  try {
+    second = std::thread([&] { gather_chunks(&odd, chunks, 1, write_entry); });
+  } catch (...) {
+    // No thread (or no memory for one) to be had: `out` writes them all.
+    return false;
+  }
+  gather_chunks(&even, chunks, 0, write_entry);
+  second.join();
+  out->take_stream_back(!turns.has_failed());
+  return true;
+}
+
+// Calls `write_entry` for every entry in list order.
+template <typename WriteEntry>
+void write_entries(BlockWriter* out, const LicenceFile& licence, WriteEntry write_entry) {
+  if (write_on_two_threads(out, licence, write_entry)) return;
+  write_entry_range(out, licence.entries, licence.entry_count, write_entry);
+}
+
+}  // namespace
+
+void write_structured(BlockWriter* out, const LicenceFile& licence) {
+  write_header(out, licence);
+  write_entries(out, licence, [&licence](BlockWriter* writer, const char* entry) {
+    write_comments_above(writer, licence, entry);
+    write_entry_lines(writer, entry);
+  });
+  write_lines(out, licence.closing, licence.closing_length);
+}
+
+void write_single_line(BlockWriter* out, const LicenceFile& licence) {
+  write_header(out, licence);
+  write_entries(out, licence, [&licence](BlockWriter* writer, const char* entry) {
+    write_comments_above(writer, licence, entry);
+    write_entry_as_one_line(writer, entry);
+  });
+  write_lines(out, licence.closing, licence.closing_length);
+}
