@@ -4,51 +4,15 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <new>
-#include <string>
 #include <vector>
 
-#include "base/ascii_case.h"
-#include "base/bounded_copies.h"
 #include "files/filesystem.h"
 #include "files/input_file.h"
-#include "io/heap_hint.h"
 #include "io/whole_input.h"
-#include "licence/line_reader.h"
+#include "licence/grouping.h"
 #include "run/messages.h"
 
 namespace {
-
-// The working state of the stage while the input is grouped. The input lies in one
-// buffer, and its lines are rewritten in place from the buffer's front: every entry's
-// lines each followed by a line feed, then its terminator. The writing stays behind the
-// line being read (see widen_room).
-struct Reading {
-  const RunSettings& settings;
-  const InputPaths& files;
-  LicenceFile* licence;
-  WholeInput input;
-  BackgroundReading reading;  // brings the input in while it is grouped
-  bool all_come = false;      // the input's text has all come: `input.length` is its length
-  InputResult result = InputResult::kRead;  // how the reading ended, when it failed
-  char* write = nullptr;                    // where the next byte of text goes
-  char* entry = nullptr;                    // the start of the open entry, null while none is open
-  int64_t line = 0;                         // the number of the line being read, counting from 1
-  int64_t entry_line = 0;                   // the line where the open entry starts
-  int keys_traced = 0;                      // the list file's keys that the debug trace has named
-  // The run of comment lines written last, null while the last line was no comment: it
-  // describes the LICENSE line that may come next.
-  char* comments = nullptr;
-  int comment_lines = 0;
-  // The run of comments just above the first LICENSE line, at the header's end: it goes
-  // with the first entry when the other entries have comments of their own too.
-  size_t opening_bytes = 0;
-  int opening_lines = 0;
-  bool later_entry_commented = false;
-  std::vector<MisplacedLine>* misplaced = nullptr;  // header lines among the entries, to warn of
-};
 
 const char* input_name(const RunSettings& s, const InputPaths& files) {
   return s.processing_stdin ? "standard input" : files.input_file;
@@ -59,250 +23,37 @@ int stream_number(FILE* stream) {
   return static_cast<int32_t>(reinterpret_cast<intptr_t>(stream));
 }
 
-// "LICENSE " in any letter case, the blank included, opens an entry.
-bool is_licence_line(const char* line, size_t length) {
-  return length >= 8 && equal_nocase(line, "LICENSE ", 8);
-}
+// What the keys are taken for as they are read: printed for /LIST, one line each (a
+// line without a key prints an empty line), and named in the debug trace for a list
+// file, whose keys are taken from the entries once the licence is written.
+struct KeyShowing {
+  const RunSettings& settings;
+  int keys_traced = 0;
+};
 
-// Prints the module key of a LICENSE line for /LIST, and traces it for a list file: the
-// keys of a list file are taken from the entries once the licence is written.
-void take_module_key(Reading& r, const char* line, size_t line_length) {
-  const RunSettings& s = r.settings;
-  bool traced = s.list_modules_to_file && s.debug;
-  if (!s.list_modules && !traced) return;
-  size_t length = 0;
-  const char* key = module_key(line, line_length, &length);
+void show_module_key(const char* key, size_t length, void* context) {
+  auto* showing = static_cast<KeyShowing*>(context);
+  const RunSettings& s = showing->settings;
   // No line comes near 2 GiB; the bound only keeps the length an int for printf.
   int shown = static_cast<int>(std::min<size_t>(length, INT_MAX));
   if (s.list_modules_to_file && length > 0) {
-    if (traced) show_trace("appending [%.*s] to array (count=%i)\n", shown, key, r.keys_traced++);
+    if (s.debug) {
+      show_trace("appending [%.*s] to array (count=%i)\n", shown, key, showing->keys_traced++);
+    }
     return;
   }
-  // A line without a key prints an empty line, so that each LICENSE line has its own.
   if (s.list_modules) printf("%.*s\n", shown, key);
 }
 
-// Ends the open entry, if any, with its terminator and adds it to the entries. Comments
-// at its end describe what follows it, so the entry ends before them: they move one
-// byte on to make room for the terminator.
-bool close_entry(Reading& r) {
-  if (r.entry == nullptr) return true;
-  char* end = r.write;
-  if (r.comments != nullptr) {
-    end = r.comments;
-    memmove(r.comments + 1, r.comments, r.write - r.comments);
-    r.comments++;
-    r.licence->comment_count += r.comment_lines;
+GroupingChoices grouping_choices(const RunSettings& s, KeyShowing* showing) {
+  GroupingChoices choices;
+  choices.check_order = s.output_mode == OutputMode::kCheck;
+  choices.group_while_reading = !s.list_modules && !s.debug;
+  if (s.list_modules || (s.list_modules_to_file && s.debug)) {
+    choices.take_key = show_module_key;
+    choices.key_context = showing;
   }
-  *end = '\0';
-  r.write++;
-  char* entry = r.entry;
-  r.entry = nullptr;
-  bool check_order = r.settings.output_mode == OutputMode::kCheck;
-  return add_entry(r.licence, entry, check_order, r.entry_line);
-}
-
-// Opens an entry at the write position for the LICENSE line being read, closing the one
-// before it, if any.
-bool open_entry(Reading& r) {
-  if (r.entry == nullptr) {
-    r.opening_bytes = r.comments ? r.write - r.comments : 0;
-    r.opening_lines = r.comment_lines;
-  } else {
-    if (r.comments != nullptr) r.later_entry_commented = true;
-    if (!close_entry(r)) return false;
-  }
-  r.licence->licence_count++;
-  r.entry = r.write;
-  r.entry_line = r.line;
-  return true;
-}
-
-// Whether the `length` bytes at `word` are a word that the licence server reads only
-// before the first LICENSE line: HOST, SERVER, ISV or DAEMON, in any letter case.
-bool is_header_word(const char* word, size_t length) {
-  switch (length) {
-    case 3:
-      return equal_nocase(word, "ISV", 3);
-    case 4:
-      return equal_nocase(word, "HOST", 4);
-    case 6:
-      return equal_nocase(word, "SERVER", 6) || equal_nocase(word, "DAEMON", 6);
-    default:
-      return false;
-  }
-}
-
-// A line among the entries whose first word is a header word is noted, for a warning once
-// the input is read; `start` is where that word begins. Every line of every entry comes
-// here, so most are turned away by their first letter.
-bool note_if_misplaced(Reading& r, const char* line, size_t start, size_t length) {
-  if (start == length) return true;
-  unsigned first = fold_letter(line[start]);
-  if (first != 'h' && first != 's' && first != 'i' && first != 'd') return true;
-  constexpr size_t kLongest = 6;  // SERVER, DAEMON
-  size_t end = start;
-  while (end < length && end - start <= kLongest && line[end] != ' ' && line[end] != '\t') end++;
-  if (!is_header_word(line + start, end - start)) return true;
-  try {
-    r.misplaced->push_back({r.line, std::string(line + start, end - start)});
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return true;
-}
-
-// Keeps track of the run of comment lines that the line just written at `copy` begins,
-// goes on (`comment`) or ends.
-void follow_comments(Reading& r, char* copy, bool comment) {
-  if (!comment) {
-    r.comments = nullptr;
-    r.comment_lines = 0;
-    return;
-  }
-  if (r.comments == nullptr) r.comments = copy;
-  r.comment_lines++;
-}
-
-// A LICENSE line opens an entry and every line after it joins that entry, but for the
-// comments just above the next LICENSE line, which join that one; the lines before the
-// first one are the header. The line is copied to the write position, which lies before
-// it, with room for a terminator first.
-bool take_line(Reading& r, const char* line, size_t length) {
-  // Looked at where it lies, before it is copied: the copy is still on its way to memory.
-  bool comment = false;
-  if (is_licence_line(line, length)) {
-    take_module_key(r, line, length);
-    if (!open_entry(r)) return false;
-  } else {
-    size_t blanks = leading_blanks(line, length);
-    comment = is_comment_line(line + blanks, length - blanks);
-    if (r.entry != nullptr && !comment && !note_if_misplaced(r, line, blanks, length)) return false;
-  }
-  char* copy = static_cast<char*>(memmove(r.write, line, length));
-  copy[length] = '\n';
-  r.write = copy + length + 1;
-  if (r.entry == nullptr) add_header_line(r.licence, copy, length);
-  follow_comments(r, copy, comment);
-  return true;
-}
-
-// Once every line is grouped: the comments after the last entry close the file, and
-// those above the first LICENSE line go with the first entry when the others have
-// comments of their own, and otherwise stay in the header as a comment on the file.
-bool close_last_entry(Reading& r) {
-  bool entry_open = r.entry != nullptr;
-  if (!close_entry(r)) return false;
-  LicenceFile* licence = r.licence;
-  if (entry_open && r.comments != nullptr) {
-    licence->closing = r.comments;
-    licence->closing_length = r.write - r.comments;
-  }
-  if (r.later_entry_commented && r.opening_lines > 0) {
-    licence->header_length -= r.opening_bytes;
-    licence->header_count -= r.opening_lines;
-    licence->comment_count += r.opening_lines;
-  }
-  return true;
-}
-
-// The distance from `from` to `to`, taken as plain numbers, since a block that has moved
-// leaves pointers into no block behind.
-ptrdiff_t distance(const void* from, const void* to) {
-  return reinterpret_cast<uintptr_t>(to) - reinterpret_cast<uintptr_t>(from);
-}
-
-// Where the text the grouping has moved by `by` bytes: the lines, the licence's lists and
-// the place being written.
-void follow_text(Reading& r, LineReader& lines, ptrdiff_t by) {
-  if (by == 0) return;
-  lines.moved(by);
-  r.write = moved(r.write, by);
-  r.entry = moved(r.entry, by);
-  r.comments = moved(r.comments, by);
-  move_text(r.licence, r.input.buffer, by);
-}
-
-// Waits for the rest of the input, which may make the buffer move (`*line`, when given,
-// follows it); the lines then run to the text's end. False when the reading failed.
-bool finish_reading(Reading& r, LineReader& lines, const char** line) {
-  char* old_buffer = r.input.buffer;
-  r.result = r.reading.finish();
-  if (r.result != InputResult::kRead) return false;
-  ptrdiff_t by = distance(old_buffer, r.input.buffer);
-  follow_text(r, lines, by);
-  if (line != nullptr) *line = moved(const_cast<char*>(*line), by);
-  r.all_come = true;
-  r.licence->input_size = r.reading.bytes_read();
-  lines.extend_to(r.input.text + r.input.length);
-  return true;
-}
-
-// Whether the line at `line` of `length` bytes can be written, with a terminator before it
-// and a line feed after it, before itself and before the unread text.
-bool room_to_write(const Reading& r, const LineReader& lines, const char* line, size_t length) {
-  // At the text's end the byte that follows it in the buffer is room too; while the
-  // text is still coming, that byte is the reading's.
-  bool at_end = r.all_come && lines.position() == r.input.text + r.input.length;
-  const char* limit = at_end ? lines.position() + 1 : lines.position();
-  return r.write < line && r.write + length + 2 <= limit;
-}
-
-// The room the grouping may still need from `unread` on, the text all come: a byte for
-// each entry's terminator, for the last line's line feed, and a little more, so that the
-// room is widened once at most. Growing it by a share of the buffer instead would take
-// far more memory than a file of long entries needs.
-size_t room_for_the_rest(const WholeInput& input, const char* unread) {
-  LineReader rest(unread, input.text + input.length - unread);
-  const char* line;
-  size_t length;
-  size_t entries = 0;
-  while (rest.next(&line, &length)) entries += is_licence_line(line, length);
-  return entries + 4096;
-}
-
-// Makes sure that the line at `*line` can be written (room_to_write); when it cannot,
-// widens the room before the unread text, once the input has all come. `lines` and
-// `*line` follow the text.
-bool keep_writing_behind(Reading& r, LineReader& lines, const char** line, size_t length) {
-  if (room_to_write(r, lines, *line, length)) return true;
-  if (!r.all_come) {
-    if (!finish_reading(r, lines, line)) return false;
-    if (room_to_write(r, lines, *line, length)) return true;
-  }
-  char* old_buffer = r.input.buffer;
-  const char* old_line = *line;
-  if (!widen_room(&r.input, old_line, room_for_the_rest(r.input, old_line))) return false;
-  ptrdiff_t buffer_moved = distance(old_buffer, r.input.buffer);
-  lines.moved(distance(old_line, r.input.text) - buffer_moved);
-  *line = r.input.text;
-  follow_text(r, lines, buffer_moved);
-  return true;
-}
-
-// Groups the lines of the text that has come whole, or all of them once it has all come;
-// false when memory ran out or the reading failed. Empty lines are dropped.
-bool take_lines(Reading& r, LineReader& lines) {
-  const char* line;
-  size_t length;
-  while (r.all_come ? lines.next(&line, &length) : lines.next_whole(&line, &length)) {
-    r.line++;
-    if (length == 0) continue;
-    if (!keep_writing_behind(r, lines, &line, length) || !take_line(r, line, length)) return false;
-  }
-  return true;
-}
-
-// Groups the whole input as it comes; false when memory ran out or the reading failed.
-bool group_lines(Reading& r) {
-  LineReader lines(r.input.text, 0);
-  bool ended = false;
-  while (!ended && !r.all_come) {
-    lines.extend_to(r.reading.wait_beyond(lines.end(), &ended));
-    if (!take_lines(r, lines)) return false;
-  }
-  if (!r.all_come && !finish_reading(r, lines, nullptr)) return false;
-  return take_lines(r, lines) && close_last_entry(r);
+  return choices;
 }
 
 ExitStatus report_failure(const RunSettings& s, const InputPaths& files, InputResult result) {
@@ -324,48 +75,6 @@ ExitStatus open_input(const RunSettings& s, const InputPaths& files, InputFile* 
   if (s.debug) show_trace("DEBUG: Reading from file %s\n", input_file);
   if (opened != InputOpened::kOpened) return report_unopened_input(input_file, opened);
   return kGoOn;
-}
-
-// A UTF-8 byte order mark belongs to the file, not to its first line: it is taken off
-// the text, and the licence notes it for the writers.
-void skip_byte_order_mark(WholeInput* input, LicenceFile* licence) {
-  if (input->length < 3 || memcmp(input->text, "\xEF\xBB\xBF", 3) != 0) return;
-  licence->byte_order_mark = true;
-  input->text += 3;
-  input->length -= 3;
-}
-
-// The list of keys and the debug trace are printed as the lines are grouped: nothing may
-// show of an input that turns out not to be text, so those wait for the whole input.
-bool may_group_while_reading(const RunSettings& s) {
-  return !s.list_modules && !s.debug;
-}
-
-// The grouping has failed: the result of the reading stands before running out of memory,
-// as it would if the input were read before being grouped. The licence is left empty.
-InputResult fail_grouping(Reading& r) {
-  if (r.result == InputResult::kRead && !r.all_come) r.result = r.reading.finish();
-  if (r.result == InputResult::kRead) r.result = InputResult::kOutOfMemory;
-  r.licence->text = r.input.buffer;
-  r.licence->text_size = buffer_size(r.input);
-  forget_licence(r.licence);
-  return r.result;
-}
-
-// Reads the whole input and groups it into `licence`, which takes over its buffer.
-InputResult read_and_group(const RunSettings& s, const InputPaths& files, FILE* stream,
-                           LicenceFile* licence, std::vector<MisplacedLine>* misplaced) {
-  prepare_heap_for(stream);
-  Reading reading{s, files, licence, {}, {}};
-  reading.misplaced = misplaced;
-  InputResult result = reading.reading.start(stream, &reading.input, may_group_while_reading(s));
-  if (result != InputResult::kRead) return result;
-  licence->text = reading.input.buffer;
-  reading.write = reading.input.buffer;
-  skip_byte_order_mark(&reading.input, licence);
-  if (!group_lines(reading)) return fail_grouping(reading);
-  licence->text_size = buffer_size(reading.input);
-  return InputResult::kRead;
 }
 
 // What a licence server reads otherwise than the file seems to say: a byte order mark, and
@@ -412,7 +121,8 @@ ExitStatus read_licence(const RunSettings& s, const InputPaths& files, LicenceFi
   if (s.debug) show_trace("DEBUG: Reading from handle %i\n", handle);
 
   std::vector<MisplacedLine> misplaced;
-  InputResult result = read_and_group(s, files, stream, licence, &misplaced);
+  KeyShowing showing{s};
+  InputResult result = read_and_group(stream, grouping_choices(s, &showing), licence, &misplaced);
   if (s.debug && result == InputResult::kRead) show_trace("Closing file or stream\n");
   if (!s.processing_stdin) fclose(stream);
   if (result != InputResult::kRead) return report_failure(s, files, result);

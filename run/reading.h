@@ -1,22 +1,12 @@
 // The second stage of the run: reading the input and grouping it into a LicenceFile.
 #pragma once
 
-#include <cstdint>
-#include <string>
-
 #include "files/input_file.h"
 #include "io/whole_input.h"
 #include "licence/licence_file.h"
 #include "run/exit_status.h"
 #include "run/input_list.h"
 #include "run/settings.h"
-
-// A line among the entries that the licence server takes for a header line: its number
-// in the input and its first word, as written.
-struct MisplacedLine {
-  int64_t line;
-  std::string word;
-};
 
 // Opens the input file of `files` (or takes standard input), reads every line, groups the
 // header lines and the licence entries, prints or collects the module keys, and closes
