@@ -1,10 +1,9 @@
 // The process exit codes of a run, each with the wording of the help screen's
-// "Errorlevel Returns" list. Every stage returns one of these; a script reads them.
+// "Errorlevel Returns" list. Every stage returns one of these; a script reads them. A stage
+// that returns kSuccess lets the next one go on.
 #pragma once
 
 enum ExitStatus : int {
-  // Not an exit code: a stage returns it when the next stage should go on.
-  kGoOn = -1,
   kSuccess = 0,          // "Success"
   kSyntaxError = 1,      // "Command-line syntax-error": too many file parameters, a bad list file,
                          // a switch that /CHECK can't be used with

@@ -13,6 +13,7 @@
 #include "files/paths.h"
 #include "files/replace_file.h"
 #include "run/messages.h"
+#include "run/output_modes.h"
 #include "run/reading.h"
 #include "run/written_files.h"
 
@@ -34,18 +35,18 @@ ExitStatus check_list_file(const InputPaths& s, const char* list_file) {
       return kSyntaxError;
     }
   }
-  return kGoOn;
+  return kSuccess;
 }
 
 // The files a run writes, apart from its list file: its backup, and the file it
-// replaces, the input itself or with /T its text file.
+// replaces, the input itself or its text file.
 struct WrittenFiles {
   const char* backup;
   const char* replaced;
 };
 
 WrittenFiles written_by(const RunSettings& s, const InputPaths& run) {
-  bool text = s.output_mode == OutputMode::kSingleLine;
+  bool text = mode_row(s).writes == Writes::kTextFile;
   return {run.backup_file, text ? run.text_file : run.input_file};
 }
 
@@ -62,7 +63,7 @@ ExitStatus check_inputs_apart(const RunSettings& s, const InputPaths& earlier,
       }
     }
   }
-  return kGoOn;
+  return kSuccess;
 }
 
 // The file that both runs would write, or null: the later would take the earlier's
@@ -84,7 +85,7 @@ const char* written_by_both(const RunSettings& s, const InputPaths& earlier,
 ExitStatus check_outputs_apart(const RunSettings& s, const InputPaths& earlier,
                                const InputPaths& later) {
   const char* shared = written_by_both(s, earlier, later);
-  if (shared == nullptr) return kGoOn;
+  if (shared == nullptr) return kSuccess;
   show_error("Input files %s and %s would both write %s\n", earlier.input_file, later.input_file,
              shared);
   return kSyntaxError;
@@ -92,9 +93,9 @@ ExitStatus check_outputs_apart(const RunSettings& s, const InputPaths& earlier,
 
 // With /T an input that is its own text file would be replaced by its single-line form.
 ExitStatus check_own_text_file(const RunSettings& s, const InputPaths& input) {
-  bool own = s.output_mode == OutputMode::kSingleLine &&
+  bool own = mode_row(s).writes == Writes::kTextFile &&
              same_file_or_path(input.input_file, input.text_file);
-  if (!own) return kGoOn;
+  if (!own) return kSuccess;
   show_error("Input file %s is its own text file (/T)\n", input.input_file);
   return kSyntaxError;
 }
@@ -218,7 +219,7 @@ ExitStatus check_not_own_stream(WrittenKind kind, const char* shown, const FileI
     show_error("%s file %s is the file standard error goes to\n", kind_word(kind), shown);
     return kSyntaxError;
   }
-  return kGoOn;
+  return kSuccess;
 }
 
 // In stream mode the licence comes from standard input and goes to standard output: a
@@ -239,12 +240,12 @@ ExitStatus would_overwrite_licence_text(const char* list_file) {
 ExitStatus check_list_keeps_licences(const RunSettings& s, const char* list_file) {
   WrittenFile list;
   bool there = reach_written_file(nullptr, list_file, &list) == Reached::kReached && list.exists;
-  ExitStatus status = kGoOn;
+  ExitStatus status = kSuccess;
   if (there && is_licence_stream(s, list.stamp.identity)) {
     status = would_overwrite_licence_text(list_file);
   } else if (there) {
     status = check_not_own_stream(WrittenKind::kList, list_file, list.stamp.identity);
-    bool licence_text = status == kGoOn && holds_licence_text(list);
+    bool licence_text = status == kSuccess && holds_licence_text(list);
     if (licence_text) status = would_overwrite_licence_text(list_file);
   }
   let_go_of(&list);
@@ -256,7 +257,7 @@ ExitStatus check_list_keeps_licences(const RunSettings& s, const char* list_file
 // deleted at once: no file of the user's is touched).
 ExitStatus reach_to_write(WrittenKind kind, const char* path, WrittenFile* file) {
   ExitStatus status = reach_written(kind, nullptr, path, path, file);
-  if (status != kGoOn || folder_takes_new_file(file->folder)) return status;
+  if (status != kSuccess || folder_takes_new_file(file->folder)) return status;
   if (kind == WrittenKind::kText) {
     show_error("Failed to open output file %s\n", path);
   } else {
@@ -276,16 +277,16 @@ ExitStatus check_reachable(WrittenKind kind, const char* path) {
 // every input's, and held by the run (reach_named_list).
 ExitStatus check_written_files(const RunSettings& s, std::span<const InputPaths> inputs,
                                std::span<HeldOutputs> held) {
-  ExitStatus status = kGoOn;
-  for (size_t i = 0; i < inputs.size() && status == kGoOn; i++) {
-    if (s.output_mode == OutputMode::kSingleLine) {
+  ExitStatus status = kSuccess;
+  for (size_t i = 0; i < inputs.size() && status == kSuccess; i++) {
+    if (mode_row(s).writes == Writes::kTextFile) {
       WrittenFile& text = held[i].text;
       status = reach_to_write(WrittenKind::kText, inputs[i].text_file, &text);
-      if (status == kGoOn && text.exists) {
+      if (status == kSuccess && text.exists) {
         status = check_not_own_stream(WrittenKind::kText, inputs[i].text_file, text.stamp.identity);
       }
     }
-    if (status != kGoOn || !s.list_modules_to_file) continue;
+    if (status != kSuccess || !s.list_modules_to_file) continue;
     if (!s.list_file_named) {
       status = reach_to_write(WrittenKind::kList, inputs[i].list_file, &held[i].list);
     } else if (i == 0) {
@@ -304,41 +305,41 @@ ExitStatus check_opens(const InputPaths& s) {
   InputOpened opened = read_input_start(s.input_file, start, sizeof start, &got);
   if (opened != InputOpened::kOpened) return report_unopened_input(s.input_file, opened);
   if (starts_utf16(start, got)) return report_unread_input(s.input_file, InputResult::kUtf16);
-  return kGoOn;
+  return kSuccess;
 }
 
 ExitStatus check_pairs(const RunSettings& s, std::span<const InputPaths> inputs) {
   for (size_t i = 0; i < inputs.size(); i++) {
     ExitStatus status = check_own_text_file(s, inputs[i]);
-    for (size_t j = 0; j < i && status == kGoOn; j++) {
+    for (size_t j = 0; j < i && status == kSuccess; j++) {
       status = check_inputs_apart(s, inputs[j], inputs[i]);
-      if (status == kGoOn) status = check_outputs_apart(s, inputs[j], inputs[i]);
+      if (status == kSuccess) status = check_outputs_apart(s, inputs[j], inputs[i]);
     }
-    if (status != kGoOn) return status;
+    if (status != kSuccess) return status;
   }
-  return kGoOn;
+  return kSuccess;
 }
 
 // Every list file of the run (the named one, or each input's own) against every input.
 ExitStatus check_list_files(const RunSettings& s, std::span<const InputPaths> inputs) {
-  if (inputs.empty() || !s.list_modules_to_file) return kGoOn;
+  if (inputs.empty() || !s.list_modules_to_file) return kSuccess;
   // A named list is every input's: one lister stands for all.
   auto listers = s.list_file_named ? inputs.first(1) : inputs;
   for (const InputPaths& lister : listers) {
     for (const InputPaths& input : inputs) {
       ExitStatus status = check_list_file(input, lister.list_file);
-      if (status != kGoOn) return status;
+      if (status != kSuccess) return status;
     }
     ExitStatus status = check_list_keeps_licences(s, lister.list_file);
-    if (status != kGoOn) return status;
+    if (status != kSuccess) return status;
   }
-  return kGoOn;
+  return kSuccess;
 }
 
 ExitStatus check_standard_input(const RunSettings& s) {
-  if (!s.list_modules_to_file) return kGoOn;
+  if (!s.list_modules_to_file) return kSuccess;
   ExitStatus status = check_list_keeps_licences(s, s.list_file);
-  return status == kGoOn ? check_reachable(WrittenKind::kList, s.list_file) : status;
+  return status == kSuccess ? check_reachable(WrittenKind::kList, s.list_file) : status;
 }
 
 // Every input's paths, or an empty list when there is no memory for them.
@@ -352,17 +353,16 @@ std::vector<InputPaths> derived_files(size_t count) {
 
 ExitStatus check_inputs(const RunSettings& s, const std::vector<std::string>& names,
                         std::span<const InputPaths> all, std::span<HeldOutputs> held) {
-  ExitStatus status = kGoOn;
+  ExitStatus status = kSuccess;
   // A check writes nothing, so its inputs can't overwrite one another.
-  if (s.output_mode != OutputMode::kCheck) {
+  bool writes = mode_row(s).writes != Writes::kNothing;
+  if (writes) {
     status = check_pairs(s, all);
-    if (status == kGoOn) status = check_list_files(s, all);
+    if (status == kSuccess) status = check_list_files(s, all);
   }
-  for (size_t i = 0; i < names.size() && status == kGoOn; i++) status = check_opens(all[i]);
+  for (size_t i = 0; i < names.size() && status == kSuccess; i++) status = check_opens(all[i]);
   // Once the inputs are known to be there, the files written beside them.
-  if (status == kGoOn && s.output_mode != OutputMode::kCheck) {
-    status = check_written_files(s, all, held);
-  }
+  if (status == kSuccess && writes) status = check_written_files(s, all, held);
   return status;
 }
 
@@ -372,7 +372,7 @@ ExitStatus check_every_input(const RunSettings& s, const std::vector<std::string
                              std::vector<HeldOutputs>* held) {
   if (s.processing_stdin) return check_standard_input(s);
   std::vector<InputPaths> inputs = derived_files(names.size());
-  bool writes = s.output_mode != OutputMode::kCheck;
+  bool writes = mode_row(s).writes != Writes::kNothing;
   try {
     if (writes) held->resize(names.size());
   } catch (const std::bad_alloc&) {

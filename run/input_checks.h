@@ -23,6 +23,6 @@
 //   nothing but an ordinary file (or nothing) at its name, a folder that takes a new file
 //   (kOutputFailed). Each input's text file and own list are then held in `held`, one
 //   entry an input (none in a check or in stream mode); the caller lets go of them.
-// Returns kGoOn, or the exit code after printing why.
+// Returns kSuccess, or the exit code after printing why.
 ExitStatus check_every_input(const RunSettings& settings, const std::vector<std::string>& inputs,
                              std::vector<HeldOutputs>* held);

@@ -7,6 +7,7 @@
 #include "files/temporary_name.h"
 #include "files/wildcards.h"
 #include "run/messages.h"
+#include "run/output_modes.h"
 
 namespace {
 
@@ -36,9 +37,9 @@ ExitStatus expand_wildcards(const RunSettings& s, std::vector<std::string>* inpu
     show_error("Not enough memory for the names of the input files\n");
     return kInputUnreadable;
   }
-  bool check = s.output_mode == OutputMode::kCheck;
-  if (!check && inputs->size() > kMaxFileParams) return too_many_parameters();
-  return kGoOn;
+  bool writes = mode_row(s).writes != Writes::kNothing;
+  if (writes && inputs->size() > kMaxFileParams) return too_many_parameters();
+  return kSuccess;
 }
 
 int input_count(const RunSettings& s, const std::vector<std::string>& inputs) {

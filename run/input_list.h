@@ -22,7 +22,7 @@ struct InputPaths {
 // The files that the file parameters name, into `inputs`: on Windows a wildcard names the
 // files that match it. Empty in stream mode. More than kMaxFileParams of them refuse a
 // run that writes with kSyntaxError, as more parameters would; a check takes any number.
-// Returns kGoOn, or the exit code after printing why.
+// Returns kSuccess, or the exit code after printing why.
 ExitStatus expand_wildcards(const RunSettings& settings, std::vector<std::string>* inputs);
 
 // How many runs the inputs make: one each, or one of standard input.

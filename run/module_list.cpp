@@ -99,7 +99,7 @@ bool list_is_named(const RunSettings& s) {
 }
 
 ExitStatus reach_named_list(const RunSettings& s, ListSections* sections) {
-  if (!list_is_named(s)) return kGoOn;
+  if (!list_is_named(s)) return kSuccess;
   return reach_written(WrittenKind::kList, nullptr, s.list_file, s.list_file, &sections->named);
 }
 
@@ -128,5 +128,5 @@ ExitStatus write_module_list(const RunSettings& s, const InputPaths& files, cons
     written = false;
   }
   if (!written) show_error("Failed to write list file %s\n", files.list_file);
-  return written ? kGoOn : kOutputFailed;
+  return written ? kSuccess : kOutputFailed;
 }

@@ -23,7 +23,7 @@ struct ListSections {
 // True when the run's inputs share the one list file of the plan.
 bool list_is_named(const RunSettings& settings);
 
-// Reaches the named list file into `sections`: kGoOn, or kOutputFailed after printing
+// Reaches the named list file into `sections`: kSuccess, or kOutputFailed after printing
 // why. Nothing to do without one.
 ExitStatus reach_named_list(const RunSettings& settings, ListSections* sections);
 
@@ -37,7 +37,7 @@ void let_go_of_list(ListSections* sections);
 // own list is `own`, reached by the run's checks. The list takes the protection of the
 // licence `source` (in stream mode a new file's) with write permission for its owner, and
 // a named list no more than the licences of the earlier sections allow as well; it takes its
-// name in one renaming, so the name leads to the old list or the new one. Returns kGoOn, or
+// name in one renaming, so the name leads to the old list or the new one. Returns kSuccess, or
 // kOutputFailed after printing why; the old list is then as it was.
 ExitStatus write_module_list(const RunSettings& settings, const InputPaths& files,
                              const WrittenFile& own, const InputFile& source, LicenceFile* licence,

@@ -8,25 +8,12 @@
 #include "files/input_file.h"
 #include "files/replace_file.h"
 #include "io/block_writer.h"
-#include "licence/licence_writer.h"
 #include "run/messages.h"
 #include "run/module_list.h"
+#include "run/output_modes.h"
 #include "run/written_files.h"
 
 namespace {
-
-bool single_line(const RunSettings& s) {
-  return s.output_mode == OutputMode::kSingleLine;
-}
-
-using Layout = void (*)(BlockWriter*, const LicenceFile&);
-
-void print_completion(const RunSettings& s, const LicenceFile& licence) {
-  if (!s.verbose) return;
-  show_progress("%s%li licence module(s) read, %li written\n",
-                licence.entry_count > 0 ? " * Completed succcessfully - " : "",
-                static_cast<long>(licence.licence_count), static_cast<long>(licence.entry_count));
-}
 
 struct LayoutOf {
   Layout layout;
@@ -40,18 +27,13 @@ bool write_layout(FILE* file, const void* context) {
   return out.finish();
 }
 
-// The word that names the file the mode replaces in messages.
-const char* target_kind(const RunSettings& s) {
-  return single_line(s) ? "Text" : "Input";
-}
-
-// Replaces the output file `target` with the text that `write` puts into it: kGoOn, or
-// kOutputFailed after printing why. `kind` names it (target_kind).
+// Replaces the output file `target` with the text that `write` puts into it: kSuccess, or
+// kOutputFailed after printing why. `kind` names it in messages.
 ExitStatus replace_output(const Replacement& target, const char* kind, WriteText write,
                           const void* context) {
   switch (put_new_text(target, write, context)) {
     case Replaced::kReplaced:
-      return kGoOn;
+      return kSuccess;
     case Replaced::kNotCreated:
       show_error("Failed to open output file %s\n", target.shown);
       break;
@@ -63,12 +45,12 @@ ExitStatus replace_output(const Replacement& target, const char* kind, WriteText
   return kOutputFailed;
 }
 
-// Keeps the target as the backup: kGoOn, or the exit code after printing why.
+// Keeps the target as the backup: kSuccess, or the exit code after printing why.
 ExitStatus keep_backup(const RunSettings& s, const InputPaths& files, const InputFile& input,
                        const Target& target) {
   switch (back_up(input, file_name_of(files.backup_file), target)) {
     case BackedUp::kBackedUp:
-      return kGoOn;
+      return kSuccess;
     case BackedUp::kBackupStays:
       show_error("Could not remove backup file %s\n", files.backup_file);
       return kBackupStays;
@@ -78,18 +60,18 @@ ExitStatus keep_backup(const RunSettings& s, const InputPaths& files, const Inpu
     case BackedUp::kTargetChanged:
       break;
   }
-  return file_changed(target_kind(s), target.shown);
+  return file_changed(mode_row(s).replaced_kind, target.shown);
 }
 
-ExitStatus write_stream(const LicenceFile& licence) {
-  // Raw bytes, so each line leaves as the structured file holds it: text, CR, LF.
+ExitStatus write_stream(Layout layout, const LicenceFile& licence) {
+  // Raw bytes, so each line leaves as the file would hold it: text, CR, LF.
   set_stdout_raw(true);
   BlockWriter out(stdout);
-  write_structured(&out, licence);
+  layout(&out, licence);
   bool written = out.finish();
   set_stdout_raw(false);
   if (!written) return output_not_written("standard output");
-  return kGoOn;
+  return kSuccess;
 }
 
 // What is at the held text file's name now, never followed: nothing, an ordinary file
@@ -104,8 +86,8 @@ void look_at_text(const WrittenFile& text, const char* shown, const FileStamp& i
   *expected = there ? Expected{Expected::kStamped, now} : Expected{Expected::kNothing, {}};
 }
 
-// The file that the mode replaces: the input, or with /T its text file (which need not
-// exist), held since the run's checks. It must be the file it was when it was read or
+// The file that the mode replaces: the input, or its text file (which need not exist),
+// held since the run's checks. It must be the file it was when it was read or
 // last looked at, and one that the user may write; otherwise nothing is touched. What
 // must still be at its name when it is replaced goes into `expected`; `exists` says
 // whether an ordinary file is there to back up.
@@ -113,7 +95,7 @@ ExitStatus look_at_target(const RunSettings& s, const InputPaths& files, const I
                           const WrittenFile& text, Target* target, Expected* expected,
                           bool* exists) {
   *exists = true;
-  if (!single_line(s)) {
+  if (mode_row(s).writes == Writes::kInputFile) {
     *target = {&input.folder, input.name, files.input_file, input.stamp};
     *expected = {Expected::kStamped, input.stamp};
     FileStamp now;
@@ -127,37 +109,47 @@ ExitStatus look_at_target(const RunSettings& s, const InputPaths& files, const I
     show_error("Output file %s is read-only\n", target->shown);
     return kOutputFailed;
   }
-  return kGoOn;
+  return kSuccess;
 }
 
-// Backs the target up, when it exists, and writes the layout in its place. The new file
-// takes the licence's protection: a rewritten licence its own, a text file the licence's
-// with write permission for its owner (so that the next /T may replace it), never the
-// protection of the text file it replaces.
+// Backs the target up, when it exists, and writes the mode's layout in its place. The new
+// file takes the licence's protection: a rewritten licence its own, a text file the
+// licence's with write permission for its owner (so that the next /T may replace it),
+// never the protection of the text file it replaces.
 ExitStatus write_file(const RunSettings& s, const InputPaths& files, const InputFile& input,
-                      const Target& target, const Expected& expected, bool exists, Layout layout,
+                      const Target& target, const Expected& expected, bool exists,
                       const LicenceFile& licence) {
+  const OutputModeRow& mode = mode_row(s);
   if (exists) {
     ExitStatus status = keep_backup(s, files, input, target);
-    if (status != kGoOn) return status;
+    if (status != kSuccess) return status;
   }
-  if (s.debug && !single_line(s)) {
+  if (s.debug && mode.writes == Writes::kInputFile) {
     show_trace("Writing out %li licence(s)\n", static_cast<long>(licence.entry_count));
   }
-  Replacement replaced{
-      *target.folder, target.name, target.shown, expected,
-      Protection{&input.folder, input.name, &input.stamp, Departure{nullptr, single_line(s)}}};
-  LayoutOf text{layout, licence};
-  return replace_output(replaced, target_kind(s), write_layout, &text);
+  Departure departure{nullptr, mode.writable_by_its_owner};
+  Replacement replaced{*target.folder, target.name, target.shown, expected,
+                       Protection{&input.folder, input.name, &input.stamp, departure}};
+  LayoutOf text{mode.layout, licence};
+  return replace_output(replaced, mode.replaced_kind, write_layout, &text);
 }
 
-void print_file_completion(const RunSettings& s, const LicenceFile& licence) {
-  if (!single_line(s)) {
-    print_completion(s, licence);
-  } else if (s.verbose) {
-    show_progress(
-        " * Completed succcessfully - %li line(s) written\n",
-        static_cast<long>(licence.header_count + licence.entry_count + licence.comment_count));
+void print_completion(const RunSettings& s, const LicenceFile& licence) {
+  if (!s.verbose) return;
+  switch (mode_row(s).completion) {
+    case Completion::kModules:
+      show_progress("%s%li licence module(s) read, %li written\n",
+                    licence.entry_count > 0 ? " * Completed succcessfully - " : "",
+                    static_cast<long>(licence.licence_count),
+                    static_cast<long>(licence.entry_count));
+      break;
+    case Completion::kLines:
+      show_progress(
+          " * Completed succcessfully - %li line(s) written\n",
+          static_cast<long>(licence.header_count + licence.entry_count + licence.comment_count));
+      break;
+    case Completion::kNone:
+      break;
   }
 }
 
@@ -166,9 +158,9 @@ void print_file_completion(const RunSettings& s, const LicenceFile& licence) {
 ExitStatus write_list_last(const RunSettings& s, const InputPaths& files,
                            const HeldOutputs& outputs, const InputFile& source,
                            LicenceFile* licence, ListSections* sections) {
-  if (!s.list_modules_to_file) return kGoOn;
+  if (!s.list_modules_to_file) return kSuccess;
   take_module_keys(licence);
-  if (licence->module_count == 0) return kGoOn;
+  if (licence->module_count == 0) return kSuccess;
   return write_module_list(s, files, outputs.list, source, licence, sections);
 }
 
@@ -177,16 +169,17 @@ ExitStatus sort_then_stream(const RunSettings& s, const InputPaths& files,
                             const HeldOutputs& outputs, const InputFile& source,
                             LicenceFile* licence, ListSections* sections) {
   if (s.sort_entries) sort_licence(licence);
-  ExitStatus status = write_stream(*licence);
-  if (status == kGoOn) status = write_list_last(s, files, outputs, source, licence, sections);
-  if (status != kGoOn) return status;
+  ExitStatus status = write_stream(mode_row(s).layout, *licence);
+  if (status == kSuccess) status = write_list_last(s, files, outputs, source, licence, sections);
+  if (status != kSuccess) return status;
   print_completion(s, *licence);
   return kSuccess;
 }
 
 // A rewritten licence is a new file: the list takes the protection of that one.
 void follow_rewritten(const RunSettings& s, InputFile* source) {
-  if (!single_line(s)) stamp_in(source->folder, source->name, &source->stamp);
+  if (mode_row(s).writes == Writes::kInputFile)
+    stamp_in(source->folder, source->name, &source->stamp);
 }
 
 // Sorts the entries (unless /NOSORT), looks at the file to be replaced, writes the file,
@@ -199,15 +192,13 @@ ExitStatus sort_then_write_file(const RunSettings& s, const InputPaths& files,
   Expected expected;
   bool exists = false;
   ExitStatus status = look_at_target(s, files, *source, outputs.text, &target, &expected, &exists);
-  Layout layout = single_line(s) ? write_single_line : write_structured;
-  if (status == kGoOn) {
-    status = write_file(s, files, *source, target, expected, exists, layout, *licence);
-  }
-  if (status != kGoOn) return status;
+  if (status == kSuccess)
+    status = write_file(s, files, *source, target, expected, exists, *licence);
+  if (status != kSuccess) return status;
   follow_rewritten(s, source);
   status = write_list_last(s, files, outputs, *source, licence, sections);
-  if (status != kGoOn) return status;
-  print_file_completion(s, *licence);
+  if (status != kSuccess) return status;
+  print_completion(s, *licence);
   return kSuccess;
 }
 
@@ -227,13 +218,13 @@ ExitStatus check_order(const RunSettings& s, const InputPaths& files, const Lice
 
 ExitStatus write_output(const RunSettings& s, const InputPaths& files, const HeldOutputs* outputs,
                         InputFile* source, LicenceFile* licence, ListSections* sections) {
-  switch (s.output_mode) {
-    case OutputMode::kCheck:
+  switch (mode_row(s).writes) {
+    case Writes::kNothing:
       return check_order(s, files, *licence);
-    case OutputMode::kStream:
+    case Writes::kStandardOutput:
       return sort_then_stream(s, files, *outputs, *source, licence, sections);
-    case OutputMode::kSingleLine:
-    case OutputMode::kRewrite:
+    case Writes::kInputFile:
+    case Writes::kTextFile:
       return sort_then_write_file(s, files, *outputs, source, licence, sections);
   }
   return kSuccess;

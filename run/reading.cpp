@@ -11,6 +11,7 @@
 #include "io/whole_input.h"
 #include "licence/grouping.h"
 #include "run/messages.h"
+#include "run/output_modes.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ void show_module_key(const char* key, size_t length, void* context) {
 
 GroupingChoices grouping_choices(const RunSettings& s, KeyShowing* showing) {
   GroupingChoices choices;
-  choices.check_order = s.output_mode == OutputMode::kCheck;
+  choices.check_order = mode_row(s).notes_order;
   choices.group_while_reading = !s.list_modules && !s.debug;
   if (s.list_modules || (s.list_modules_to_file && s.debug)) {
     choices.take_key = show_module_key;
@@ -65,7 +66,7 @@ ExitStatus open_input(const RunSettings& s, const InputPaths& files, InputFile* 
   if (s.processing_stdin) {
     set_stdin_raw_unless_console();
     *stream = stdin;
-    return kGoOn;
+    return kSuccess;
   }
   const char* input_file = files.input_file;
   InputOpened opened = open_input_file(input_file, source, stream);
@@ -74,7 +75,7 @@ ExitStatus open_input(const RunSettings& s, const InputPaths& files, InputFile* 
   if (s.verbose) show_progress(" * Processing %s ...\n", input_file);
   if (s.debug) show_trace("DEBUG: Reading from file %s\n", input_file);
   if (opened != InputOpened::kOpened) return report_unopened_input(input_file, opened);
-  return kGoOn;
+  return kSuccess;
 }
 
 // What a licence server reads otherwise than the file seems to say: a byte order mark, and
@@ -115,7 +116,7 @@ ExitStatus read_licence(const RunSettings& s, const InputPaths& files, LicenceFi
                         InputFile* source) {
   FILE* stream = nullptr;
   ExitStatus status = open_input(s, files, source, &stream);
-  if (status != kGoOn) return status;
+  if (status != kSuccess) return status;
   // Taken while the stream is open: the trace names it again after it is closed.
   int handle = stream_number(stream);
   if (s.debug) show_trace("DEBUG: Reading from handle %i\n", handle);
@@ -132,7 +133,7 @@ ExitStatus read_licence(const RunSettings& s, const InputPaths& files, LicenceFi
     show_trace("DEBUG: END reading from handle %i\n", handle);
     show_trace("Sorting %li line(s)\n", static_cast<long>(licence->entry_count));
   }
-  return kGoOn;
+  return kSuccess;
 }
 
 ExitStatus report_unread_input(const char* name, InputResult result) {

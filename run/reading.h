@@ -11,7 +11,7 @@
 // Opens the input file of `files` (or takes standard input), reads every line, groups the
 // header lines and the licence entries, prints or collects the module keys, and closes
 // the stream. Unless /Q, it then warns of what a licence server would read otherwise than
-// the file seems to say. Returns kGoOn with `licence` filled and `source` holding where the file
+// the file seems to say. Returns kSuccess with `licence` filled and `source` holding where the file
 // was found and what it was (empty for standard input; the caller closes it), or the exit code
 // (kInputNotFound or kInputUnreadable) after printing why; nothing has been written then.
 ExitStatus read_licence(const RunSettings& settings, const InputPaths& files, LicenceFile* licence,

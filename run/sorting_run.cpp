@@ -13,6 +13,7 @@
 #include "run/input_list.h"
 #include "run/messages.h"
 #include "run/output.h"
+#include "run/output_modes.h"
 #include "run/reading.h"
 #include "run/settings.h"
 
@@ -78,7 +79,7 @@ void trace_settings(const RunSettings& s, int inputs, const InputPaths& files) {
 // file in hand is whole, as one of licence text does; the failure it ended with stands.
 ExitStatus unless_standard_output_failed(ExitStatus status) {
   bool failed = fflush(stdout) != 0 || ferror(stdout);
-  bool found_nothing_worse = status == kGoOn || status == kSuccess || status == kNotInOrder;
+  bool found_nothing_worse = status == kSuccess || status == kNotInOrder;
   return failed && found_nothing_worse ? standard_output_failed() : status;
 }
 
@@ -87,7 +88,7 @@ ExitStatus run_input(const RunSettings& s, const InputPaths& files, HeldOutputs*
                      LicenceFile* licence, ListSections* sections) {
   InputFile source;
   ExitStatus status = read_licence(s, files, licence, &source);
-  if (status == kGoOn) status = write_output(s, files, outputs, &source, licence, sections);
+  if (status == kSuccess) status = write_output(s, files, outputs, &source, licence, sections);
   close_input_file(&source);
   return unless_standard_output_failed(status);
 }
@@ -123,17 +124,16 @@ ExitStatus run_inputs(const RunSettings& s, const std::vector<std::string>& inpu
 ExitStatus run_plan(const RunSettings& s, LicenceFile* licence) {
   if (s.verbose) {
     show_run_banner();
-    bool check = s.output_mode == OutputMode::kCheck;
-    show_progress(" * %s RLM licence%s\n", check ? "Checking" : "Sorting", kHint);
+    show_progress(" * %s RLM licence%s\n", mode_row(s).doing, kHint);
   }
   if (s.debug) show_trace("Checking args\n");
   std::vector<std::string> inputs;
   std::vector<HeldOutputs> held;
   ExitStatus status = expand_wildcards(s, &inputs);
-  if (status == kGoOn) status = check_every_input(s, inputs, &held);
+  if (status == kSuccess) status = check_every_input(s, inputs, &held);
   ListSections sections;
-  if (status == kGoOn) status = reach_named_list(s, &sections);
-  if (status == kGoOn) status = run_inputs(s, inputs, &held, licence, &sections);
+  if (status == kSuccess) status = reach_named_list(s, &sections);
+  if (status == kSuccess) status = run_inputs(s, inputs, &held, licence, &sections);
   let_go_of_list(&sections);
   let_go_of_outputs(&held);
   return unless_standard_output_failed(status);
@@ -147,8 +147,8 @@ ExitStatus sorting_run(int argc, const char* const* argv, LicenceFile* licence) 
   // they are asked for, and in a check only the /LIST keys: then messages take standard
   // error, and in a check the /DEBUG trace too.
   bool answers = settings.action == Action::kShowVersion || settings.action == Action::kShowHelp;
-  bool check = settings.output_mode == OutputMode::kCheck;
-  choose_message_stream(settings.processing_stdin || answers || check, check);
+  const OutputModeRow& mode = mode_row(settings);
+  choose_message_stream(answers || mode.messages_to_standard_error, mode.trace_with_messages);
   report_arguments(settings, argv);
   switch (settings.action) {
     case Action::kShowVersion:

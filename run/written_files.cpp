@@ -7,7 +7,7 @@ ExitStatus reach_written(WrittenKind kind, const Folder* start, const char* path
   const char* what = kind == WrittenKind::kText ? "Text" : "List";
   switch (reach_written_file(start, path, file)) {
     case Reached::kReached:
-      return kGoOn;
+      return kSuccess;
     case Reached::kForeignLink:
       show_error("%s file %s is reached through a link owned by another user\n", what, shown);
       break;

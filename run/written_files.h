@@ -10,7 +10,7 @@
 enum class WrittenKind { kText, kList };
 
 // Reaches the file at `path` (see reach_written_file) into `file`, named `shown` in
-// messages. Returns kGoOn with `file` held, or kOutputFailed after printing why: a link
+// messages. Returns kSuccess with `file` held, or kOutputFailed after printing why: a link
 // owned by another user, something else than an ordinary file, no folder to put it in.
 ExitStatus reach_written(WrittenKind kind, const Folder* start, const char* path, const char* shown,
                          WrittenFile* file);
