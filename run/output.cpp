@@ -8,8 +8,8 @@
 #include "files/input_file.h"
 #include "files/replace_file.h"
 #include "io/block_writer.h"
+#include "run/list_file.h"
 #include "run/messages.h"
-#include "run/module_list.h"
 #include "run/output_modes.h"
 #include "run/written_files.h"
 

@@ -5,7 +5,7 @@
 #include "licence/licence_file.h"
 #include "run/exit_status.h"
 #include "run/input_list.h"
-#include "run/module_list.h"
+#include "run/list_file.h"
 #include "run/settings.h"
 #include "run/written_files.h"
 

@@ -1,4 +1,5 @@
-// The module list file that /FILE asks for.
+// The module list file that /FILE asks for: reached before any input is touched, and
+// written whole, in the module list's layout (licence/module_list.h), once the licence is in place.
 #pragma once
 
 #include <string>

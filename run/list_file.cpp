@@ -1,4 +1,4 @@
-#include "run/module_list.h"
+#include "run/list_file.h"
 
 #include <cstdio>
 #include <cstring>
@@ -9,62 +9,24 @@
 #include "files/paths.h"
 #include "files/replace_file.h"
 #include "io/block_writer.h"
+#include "licence/module_list.h"
 #include "run/messages.h"
 #include "run/written_files.h"
 
 namespace {
 
-// The heading of this input's section.
-std::string section_heading(const RunSettings& s, const InputPaths& files) {
-  if (s.processing_stdin || !*files.input_file) return "Sorted module list for input stream:\r\n";
-  return std::string("Sorted module list for ") + files.input_file + ":\r\n";
-}
-
-// The count line that ends a section.
-std::string section_end(const LicenceFile& licence) {
-  return std::to_string(licence.entry_count) + " module(s)\n";
-}
-
-// A list file's text: the sections of the inputs before this one, then this one's heading,
-// its sorted keys and its count line. The keys are written from where they lie, so the
-// list takes no copy of them.
+// A list file's text: the sections of the inputs before this one, then this one's.
 struct ListText {
   const std::string& before;
-  const std::string& heading;
+  const ListSection& section;
   const LicenceFile& licence;
-  const std::string& end;
 };
-
-void write_keys(BlockWriter* out, const LicenceFile& licence) {
-  // Sorted, the keys are visited out of the order they lie in: each is asked for a few keys
-  // ahead of its use, so that their memory comes in several reads at once.
-  constexpr int kAhead = 16;
-  for (int i = 0; i < licence.module_count; i++) {
-    if (i + kAhead < licence.module_count) __builtin_prefetch(licence.modules[i + kAhead]);
-    out->write_line(licence.modules[i], strlen(licence.modules[i]));
-  }
-}
 
 bool write_text(FILE* file, const void* context) {
   const auto* text = static_cast<const ListText*>(context);
   BlockWriter out(file);
-  out.write(text->before.data(), text->before.size());
-  out.write(text->heading.data(), text->heading.size());
-  write_keys(&out, text->licence);
-  out.write(text->end.data(), text->end.size());
+  write_module_list_text(&out, text->before, text->section, text->licence);
   return out.finish();
-}
-
-// This input's section as text, for the sections of the inputs after it.
-std::string section_text(const ListText& text) {
-  std::string section = text.heading;
-  section.reserve(section.size() + text.licence.module_bytes +
-                  2 * static_cast<size_t>(text.licence.module_count) + text.end.size());
-  for (int i = 0; i < text.licence.module_count; i++) {
-    section += text.licence.modules[i];
-    section += "\r\n";
-  }
-  return section + text.end;
 }
 
 // The list's name leads where it was reached. What is there by now is replaced as it
@@ -117,13 +79,16 @@ ExitStatus write_module_list(const RunSettings& s, const InputPaths& files, cons
     // A named list takes every input's section, so each writing holds all of them; an
     // input's own list holds its section alone.
     const std::string none;
-    ListText text{named ? sections->text : none, section_heading(s, files), *licence,
-                  section_end(*licence)};
+    const char* input_name = s.processing_stdin ? nullptr : files.input_file;
+    ListSection section = list_section(input_name, *licence);
+    ListText text{named ? sections->text : none, section, *licence};
     written = !named || share_protection(s, source, sections);
     written = written &&
               write_list_file(named ? sections->named : own, files.list_file,
                               protection_of(s, source, named ? &sections->shared : nullptr), text);
-    if (written && named && sections->more_inputs) sections->text += section_text(text);
+    if (written && named && sections->more_inputs) {
+      sections->text += section_text(section, *licence);
+    }
   } catch (const std::bad_alloc&) {
     written = false;
   }
