@@ -1,9 +1,6 @@
-// Splits text held in memory into lines: the run's line reader.
-//
-// The library's fgetstr (incw/fgetstrw.h) is a line reader too, with a contract of its
-// own that does not fit licence text: it cuts lines into pieces of its buffer's size and
-// drops every carriage return. This reader keeps each line whole and unchanged, whatever
-// its length, and ends it at LF, CR LF or a lone CR. It reads the text where it lies
+// Splits text held in memory into lines: the run's line reader. It keeps each line whole
+// and unchanged, whatever its length (no buffer of a fixed size cuts it into pieces, no
+// carriage return is dropped), and ends it at LF, CR LF or a lone CR. It reads the text where it lies
 // and writes nothing, so the reading stage can rewrite the lines it has been given in
 // the same buffer.
 #pragma once

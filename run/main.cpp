@@ -2,9 +2,10 @@
 //
 // Running out of memory, throughout the run: an allocation that fails travels up as a
 // value (false, a null pointer, an unchanged count) to the stage that took it, which
-// ends the run with its exit code and message; it never ends the process. Memory comes
-// from malloc and realloc (the licence text, in incw's string lists), or from
-// new (std::nothrow) for the blocks of the reader and the writer. Code that uses the
+// ends the run with its exit code and message; it never ends the process. The licence
+// text lies in one buffer (from malloc and realloc, or for a large input a mapping of its
+// own), with the string lists of its entries and keys pointing into it; the blocks of the
+// reader and the writer come from new (std::nothrow). Code that uses the
 // standard library's strings or containers catches std::bad_alloc in the function that
 // holds them and turns it into such a value: no bad_alloc leaves a function of the run.
 #include "console/console_text.h"
