@@ -117,28 +117,38 @@ TEST_F(Limits, HeaderLinesTakeMemoryInProportionToTheInput) {
   }
 }
 
-// A licence of 100 MB with line feeds alone, whose entries each need a byte more than they
-// take (their terminator), sorts within an address space of 1.3 times its size and
-// 16 MiB: the room it needs is made once, without a second copy of the text.
-TEST_F(Limits, ALargeLicenceWithLineFeedsSortsWithinItsShareOfMemory) {
+// A licence of 100 MB sorts within an address space of 1.3 times its size and 16 MiB,
+// whatever its line ends: with line feeds alone its entries each need a byte more than
+// they take (their terminator), and the room is made once, without a second copy of the
+// text; with CR LF or a lone CR every line is written back with CR LF.
+TEST_F(Limits, ALargeLicenceSortsWithinItsShareOfMemoryWhateverItsLineEnds) {
   if (kSanitized) GTEST_SKIP() << "the sanitizers reserve address space of their own";
-  std::string text = "HOST h 5053\nISV v\n";
   const int kEntries = 500'000;
-  text.reserve(size_t{205} * kEntries);
+  std::string lines = "HOST h 5053\nISV v\n";
+  lines.reserve(size_t{205} * kEntries);
   for (int i = 0; i < kEntries; i++) {
     std::string key = std::to_string((i * 7919LL) % kEntries);
-    text += "LICENSE v p" + key + " 1.0 31-dec-2027 10 share=uh start=01-jan-2026\n";
-    text += " issued=01-jan-2026 options=QR _ck=3e1f9a07c2 sig=\"KQ3X7PL0M2A9D8F6G4H" + key + "\n";
-    text += " 1J5K3L7Z9X2C4V6B8N0M1Q3W5E7R9T2Y4U6I8O0P1A3S5D7F9G2H4J6K8L0\"\n";
+    lines += "LICENSE v p" + key + " 1.0 31-dec-2027 10 share=uh start=01-jan-2026\n";
+    lines += " issued=01-jan-2026 options=QR _ck=3e1f9a07c2 sig=\"KQ3X7PL0M2A9D8F6G4H" + key + "\n";
+    lines += " 1J5K3L7Z9X2C4V6B8N0M1Q3W5E7R9T2Y4U6I8O0P1A3S5D7F9G2H4J6K8L0\"\n";
   }
-  const rlim_t address_space = text.size() / 10 * 13 + (16 << 20);
-  write("x.lic", text);
-  RunResult result = run_program_with(vornale_path(), folder_, {"/Q", "x.lic"}, "", "",
-                                      [=] { limit(RLIMIT_AS, address_space); });
-  EXPECT_EQ(0, result.exit_code) << result.output << result.errors;
-  std::string sorted = read("x.lic");
-  EXPECT_EQ(text.size() + 3 * size_t{kEntries} + 2, sorted.size());
-  EXPECT_EQ(0u, sorted.find("HOST h 5053\r\nISV v\r\nLICENSE v p0 ")) << sorted.substr(0, 80);
+  const size_t line_count = 3 * size_t{kEntries} + 2;
+  const size_t written_size = lines.size() - line_count + 2 * line_count;
+  for (const char* line_end : {"\n", "\r\n", "\r"}) {
+    SCOPED_TRACE(line_end[0] == '\n' ? "LF" : line_end[1] ? "CR LF" : "CR");
+    std::string text;
+    text.reserve(lines.size() + line_count);
+    for (char c : lines) c == '\n' ? text += line_end : text += c;
+    const rlim_t address_space = text.size() / 10 * 13 + (16 << 20);
+    write("x.lic", text);
+    text = std::string();
+    RunResult result = run_program_with(vornale_path(), folder_, {"/Q", "x.lic"}, "", "",
+                                        [=] { limit(RLIMIT_AS, address_space); });
+    EXPECT_EQ(0, result.exit_code) << result.output << result.errors;
+    std::string sorted = read("x.lic");
+    EXPECT_EQ(written_size, sorted.size());
+    EXPECT_EQ(0u, sorted.find("HOST h 5053\r\nISV v\r\nLICENSE v p0 ")) << sorted.substr(0, 80);
+  }
 }
 
 // A NUL byte ends the reading where it is found: a sparse file of 4 GiB, mostly zeros that
