@@ -11,7 +11,7 @@ namespace {
 
 // Makes `*array` hold `new_capacity` items; false, with it unchanged, when memory ran out.
 template <typename Item>
-bool grow(Item** array, size_t new_capacity) {
+bool grow_array(Item** array, size_t new_capacity) {
   void* grown = realloc(*array, new_capacity * sizeof(Item));
   if (grown == nullptr) return false;
   *array = static_cast<Item*>(grown);
@@ -30,7 +30,7 @@ bool add_entry(LicenceFile* licence, char* entry, bool check_order, int64_t line
   // The entries stay in the text, so their array is a plain one and holds no copies.
   if (static_cast<size_t>(licence->entry_count) == licence->entry_capacity) {
     size_t capacity = licence->entry_capacity ? licence->entry_capacity * 2 : 64;
-    if (capacity > INT32_MAX || !grow(&licence->entries, capacity)) return false;
+    if (capacity > INT32_MAX || !grow_array(&licence->entries, capacity)) return false;
     licence->entry_capacity = capacity;
   }
   int count = licence->entry_count;
