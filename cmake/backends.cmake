@@ -1,7 +1,8 @@
 # Which file implements each unit that differs by platform: every choice the build makes,
-# in one table. A unit `name` has one file per backend, `name-<backend>.cpp`, and a folder
-# adds its units with add_backends(<target> <unit>...). A unit with no backend on this
-# platform (the POSIX path walker on Windows) adds nothing; none of its callers are built.
+# in one table. A unit `name` has one file per backend, `name-<backend>.cpp` (or `.h`,
+# for a type: add_backend_header), and a folder adds its units with
+# add_backends(<target> <unit>...). A unit with no backend on this platform (the POSIX
+# path walker on Windows) adds nothing; none of its callers are built.
 include(CheckCXXSourceCompiles)
 include(CheckCXXSymbolExists)
 
@@ -55,27 +56,45 @@ set(VORNALE_BACKEND_TABLE
   folder                 win32      posix
   input_file             win32      posix
   written_file           win32      posix
+  folder_handle          win32      posix
   walker                 ""         posix
   wide_names             win32      ""
   extended_attributes    ""         ${_have_xattr}
   write_behind           none       ${_have_write_behind}
   heap_hint              none       ${_have_heap_hint})
 
+# The backend of `unit` on this platform, into `out`.
+function(backend_of unit out)
+  list(FIND VORNALE_BACKEND_TABLE ${unit} at)
+  if(at LESS 0)
+    message(FATAL_ERROR "No backend is chosen for ${unit} in cmake/backends.cmake")
+  endif()
+  if(WIN32)
+    math(EXPR at "${at} + 1")
+  else()
+    math(EXPR at "${at} + 2")
+  endif()
+  list(GET VORNALE_BACKEND_TABLE ${at} backend)
+  set(${out} "${backend}" PARENT_SCOPE)
+endfunction()
+
 # Adds to `target` the file of each unit's backend on this platform.
 function(add_backends target)
   foreach(unit IN LISTS ARGN)
-    list(FIND VORNALE_BACKEND_TABLE ${unit} at)
-    if(at LESS 0)
-      message(FATAL_ERROR "No backend is chosen for ${unit} in cmake/backends.cmake")
-    endif()
-    if(WIN32)
-      math(EXPR at "${at} + 1")
-    else()
-      math(EXPR at "${at} + 2")
-    endif()
-    list(GET VORNALE_BACKEND_TABLE ${at} backend)
+    backend_of(${unit} backend)
     if(NOT backend STREQUAL "")
       target_sources(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${unit}-${backend}.cpp)
     endif()
   endforeach()
+endfunction()
+
+# A unit whose backends are headers (a type each platform defines its own way): the shared
+# header includes VORNALE_<UNIT>, which names the backend's header for `target` and those
+# that use it.
+function(add_backend_header target unit)
+  backend_of(${unit} backend)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(TOUPPER ${unit} name)
+  target_compile_definitions(${target} PUBLIC
+    VORNALE_${name}="${folder}/${unit}-${backend}.h")
 endfunction()

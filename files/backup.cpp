@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "files/paths.h"
-#include "files/replace_file.h"
 
 namespace {
 
@@ -32,37 +31,37 @@ bool copy_stream(FILE* to, const void* context) {
 }
 
 // The backup as a copy of the stamped file, for file systems without hard links.
-Replaced copy_to_backup(const InputFile& input, const Target& target, const char* backup) {
-  FILE* from = open_stamped_in(*target.folder, target.name, target.stamp);
+Replaced copy_to_backup(const InputFile& input, const Replacement& target, const char* backup) {
+  const FileStamp& stamp = target.expected.stamp;
+  FILE* from = open_stamped_in(*target.folder, target.name, stamp);
   if (!from) return Replaced::kNotCreated;
-  Replacement copy{input.folder, backup, backup, Expected{Expected::kNothing, {}},
-                   Protection{target.folder, target.name, &target.stamp, Departure{}}};
+  Replacement copy{&input.folder, backup, backup, Expected{Expected::kNothing, {}},
+                   Protection{target.folder, target.name, &stamp, Departure{}}};
   Replaced copied = put_new_text(copy, copy_stream, from);
   fclose(from);
   return copied;
 }
 
 // The second name, then a look at it: the name made must lead to the file stamped.
-BackedUp add_backup_name(const InputFile& input, const Target& target, const char* backup) {
+BackedUp add_backup_name(const InputFile& input, const Replacement& target, const char* backup) {
+  const FileStamp& stamp = target.expected.stamp;
   Linked linked = link_in(*target.folder, target.name, input.folder, backup);
   bool made = linked == Linked::kLinked;
   if (linked == Linked::kNoLinks) {
     made = copy_to_backup(input, target, backup) == Replaced::kReplaced;
   }
-  FileStamp now;
-  if (!stamp_in(*target.folder, target.name, &now) || !same_stamp(now, target.stamp)) {
-    return BackedUp::kTargetChanged;
-  }
+  if (!still_the_same(*target.folder, target.name, stamp)) return BackedUp::kTargetChanged;
   if (!made) return BackedUp::kNotBackedUp;
-  FileStamp made_stamp;
-  bool right = stamp_in(input.folder, backup, &made_stamp) &&
-               (linked == Linked::kNoLinks || same_stamp(made_stamp, target.stamp));
+  // A copy is a file of its own; a second name is the stamped file itself.
+  FileStamp copied;
+  bool right = linked == Linked::kNoLinks ? stamp_in(input.folder, backup, &copied)
+                                          : still_the_same(input.folder, backup, stamp);
   return right ? BackedUp::kBackedUp : BackedUp::kTargetChanged;
 }
 
 }  // namespace
 
-BackedUp back_up(const InputFile& input, const char* backup, const Target& target) {
+BackedUp back_up(const InputFile& input, const char* backup, const Replacement& target) {
   FileStamp old;
   bool keep = backup_is_input(input, backup);
   if (!keep && stamp_in(input.folder, backup, &old)) delete_in(input.folder, backup);

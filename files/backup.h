@@ -1,16 +1,8 @@
 // Keeping the file about to be replaced as the backup.
 #pragma once
 
-#include "files/folder.h"
 #include "files/input_file.h"
-
-// A file that a file mode is about to replace, as it was looked at.
-struct Target {
-  const Folder* folder;  // the folder that holds it: the input's, or a text file's own
-  const char* name;      // its name in the folder
-  const char* shown;     // its full path, for messages
-  FileStamp stamp;
-};
+#include "files/replace_file.h"
 
 enum class BackedUp {
   kBackedUp,
@@ -23,5 +15,6 @@ enum class BackedUp {
 // input, or its text file, wherever a link at its name led) that name as a second name,
 // so that `target` keeps its own;
 // where the file system has no hard links the backup is a copy, written under a
-// temporary name and then renamed. The backup is the file `target.stamp` describes.
-BackedUp back_up(const InputFile& input, const char* backup, const Target& target);
+// temporary name and then renamed. The backup is the file `target.expected.stamp`
+// describes.
+BackedUp back_up(const InputFile& input, const char* backup, const Replacement& target);

@@ -9,13 +9,10 @@
 
 #include "files/extended_attributes.h"
 #include "files/folder.h"
+#include "files/replace_file.h"
 #include "interruption/interruption.h"
 
 namespace {
-
-int handle_of(const Folder& folder) {
-  return static_cast<int>(folder.handle);
-}
 
 mode_t current_umask() {
   mode_t mask = umask(0);
@@ -106,7 +103,7 @@ bool give_protection(int to, Wanted wanted, bool owner_writes) {
 // Opens the ordinary file `name` that is to lend its protection: its descriptor, or -1.
 int open_model(const Folder& folder, const char* name, const FileStamp* stamp,
                struct stat* status) {
-  int fd = openat(handle_of(folder), name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  int fd = openat(folder.descriptor, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return -1;
   bool model = fstat(fd, status) == 0 && S_ISREG(status->st_mode) &&
                (!stamp || same_file(stamp_of(*status).identity, stamp->identity));
@@ -162,48 +159,48 @@ bool open_folder_of(const char* path, Folder* folder, char* name) {
   // The folder's own path is followed as the system follows it: it is the user's choice.
   int fd = open(folder_path, kLookUp | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
-  folder->handle = fd;
+  folder->descriptor = fd;
   strcpy(name, leaf);
   return true;
 }
 
 void close_folder(Folder* folder) {
-  if (folder->handle >= 0) close(handle_of(*folder));
+  if (folder->descriptor >= 0) close(folder->descriptor);
   *folder = Folder{};
 }
 
 bool stamp_in(const Folder& folder, const char* name, FileStamp* stamp) {
   struct stat status;
-  if (fstatat(handle_of(folder), name, &status, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (fstatat(folder.descriptor, name, &status, AT_SYMLINK_NOFOLLOW) != 0) return false;
   *stamp = stamp_of(status);
   return true;
 }
 
 void delete_in(const Folder& folder, const char* name) {
-  unlinkat(handle_of(folder), name, 0);
+  unlinkat(folder.descriptor, name, 0);
 }
 
 bool may_write_in(const Folder& folder, const char* name) {
   struct stat status;
-  if (fstatat(handle_of(folder), name, &status, AT_SYMLINK_NOFOLLOW) != 0) return true;
+  if (fstatat(folder.descriptor, name, &status, AT_SYMLINK_NOFOLLOW) != 0) return true;
   if (S_ISLNK(status.st_mode)) return true;
   if (status.st_uid == geteuid()) return (status.st_mode & S_IWUSR) != 0;
   // Root may write anything; a file that nobody may write is still refused.
   if (geteuid() == 0) return (status.st_mode & 0222) != 0;
-  return faccessat(handle_of(folder), name, W_OK, AT_EACCESS) == 0;
+  return faccessat(folder.descriptor, name, W_OK, AT_EACCESS) == 0;
 }
 
 Linked link_in(const Folder& from_folder, const char* from, const Folder& to_folder,
                const char* to) {
   // Without AT_SYMLINK_FOLLOW: a symbolic link gets the second name, not its target.
-  if (linkat(handle_of(from_folder), from, handle_of(to_folder), to, 0) == 0) {
+  if (linkat(from_folder.descriptor, from, to_folder.descriptor, to, 0) == 0) {
     return Linked::kLinked;
   }
   return errno == EEXIST ? Linked::kExists : Linked::kNoLinks;
 }
 
 FILE* open_stamped_in(const Folder& folder, const char* name, const FileStamp& stamp) {
-  int fd = openat(handle_of(folder), name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  int fd = openat(folder.descriptor, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return nullptr;
   struct stat status;
   FILE* file = nullptr;
@@ -218,16 +215,16 @@ FILE* create_new_in(const Folder& folder, const char* name, bool* name_taken) {
   // Held, so that no interruption comes between the file's making and its registration.
   InterruptionsHeld held;
   int fd =
-      openat(handle_of(folder), name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      openat(folder.descriptor, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   *name_taken = fd < 0 && errno == EEXIST;
   if (fd < 0) return nullptr;
   FILE* file = fdopen(fd, "wb");
   if (!file) {
     close(fd);
-    unlinkat(handle_of(folder), name, 0);
+    unlinkat(folder.descriptor, name, 0);
     return nullptr;
   }
-  delete_on_interruption(folder.handle, name);
+  delete_on_interruption(folder.descriptor, name);
   return file;
 }
 
@@ -281,14 +278,13 @@ bool close_on_disk(FILE* file) {
 }
 
 // The new file has its protection already: a renaming passes nothing on here.
-Placed put_in_place(const Folder& folder, const char* from, const char* to,
-                    const Expected& expected, bool) {
-  int fd = handle_of(folder);
+Placed put_in_place(const Replacement& target, const char* from) {
+  int fd = target.folder->descriptor;
+  const char* to = target.name;
+  const Expected& expected = target.expected;
   // Held, so that an interruption deletes the new file before it is renamed, or nothing.
   InterruptionsHeld held;
-  FileStamp now;
-  bool there = stamp_in(folder, to, &now);
-  if (expected.what == Expected::kStamped && !(there && same_stamp(now, expected.stamp))) {
+  if (expected.what == Expected::kStamped && !still_the_same(*target.folder, to, expected.stamp)) {
     return Placed::kChanged;
   }
   Placed placed = expected.what == Expected::kNothing ? rename_to_new(fd, from, to)
@@ -302,6 +298,6 @@ Placed put_in_place(const Folder& folder, const char* from, const char* to,
 
 void drop_new_file(const Folder& folder, const char* name) {
   InterruptionsHeld held;
-  unlinkat(handle_of(folder), name, 0);
+  unlinkat(folder.descriptor, name, 0);
   delete_on_interruption(kNoFolder, nullptr);
 }

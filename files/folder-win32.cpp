@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "files/replace_file.h"
 #include "interruption/interruption.h"
 
 namespace {
@@ -367,19 +368,22 @@ bool close_on_disk(FILE* file) {
   return fclose(file) == 0 && done;
 }
 
-Placed put_in_place(const Folder& folder, const char* from, const char* to,
-                    const Expected& expected, bool pass_on) {
+Placed put_in_place(const Replacement& target, const char* from) {
+  const Folder& folder = *target.folder;
+  const Expected& expected = target.expected;
   char from_path[kPathBytes + 1], to_path[kPathBytes + 1];
-  if (!path_in(folder, from, from_path) || !path_in(folder, to, to_path)) return Placed::kFailed;
+  if (!path_in(folder, from, from_path) || !path_in(folder, target.name, to_path)) {
+    return Placed::kFailed;
+  }
   InterruptionsHeld held;
-  FileStamp now;
-  bool there = stamp_in(folder, to, &now);
-  if (expected.what == Expected::kStamped && !(there && same_stamp(now, expected.stamp))) {
+  if (expected.what == Expected::kStamped && !still_the_same(folder, target.name, expected.stamp)) {
     return Placed::kChanged;
   }
+  FileStamp now;
+  bool there = stamp_in(folder, target.name, &now);
   if (expected.what == Expected::kNothing && there) return Placed::kChanged;
   if (there && (GetFileAttributesA(to_path) & FILE_ATTRIBUTE_DIRECTORY)) return Placed::kFailed;
-  bool placed = there && !now.is_link && pass_on
+  bool placed = there && !now.is_link && takes_own_protection(target)
                     ? replace_ordinary_file(from_path, to_path)
                     : MoveFileExA(from_path, to_path,
                                   (there ? MOVEFILE_REPLACE_EXISTING : 0) | MOVEFILE_WRITE_THROUGH);

@@ -10,10 +10,9 @@
 #include "files/filesystem.h"
 #include "files/paths.h"
 
-struct Folder {
-  intptr_t handle = -1;            // the platform's handle of the open folder, where it has one
-  char path[kPathBytes + 1] = {};  // its path, with a separator at its end; empty: the current one
-};
+// A folder held open: each platform's own record (folder_handle-posix.h, -win32.h), which
+// only that platform's backend looks into. The build names the one it takes.
+#include VORNALE_FOLDER_HANDLE
 
 // Opens the folder that holds the file at `path` (as typed: relative to the current folder,
 // or full) and puts the file's own name into `name` (kPathBytes + 1 bytes). False
@@ -37,6 +36,14 @@ inline bool same_stamp(const FileStamp& a, const FileStamp& b) {
 
 // Stamps what is at `name` (a symbolic link itself, not its target); false when nothing is.
 bool stamp_in(const Folder& folder, const char* name, FileStamp* stamp);
+
+// True when `name` (a symbolic link itself, not its target) is still the file `stamp`
+// describes, unchanged since. The one check that what the run read or looked at is what is
+// there now; a file opened already is compared by its own stamp (same_stamp).
+inline bool still_the_same(const Folder& folder, const char* name, const FileStamp& stamp) {
+  FileStamp now;
+  return stamp_in(folder, name, &now) && same_stamp(now, stamp);
+}
 
 // Deletes `name`, a file or a link (never a folder). The caller tests what is left.
 void delete_in(const Folder& folder, const char* name);
@@ -105,22 +112,6 @@ bool protect_like(FILE* file, const Folder& folder, const char* model, const Fil
 
 // Flushes `file` to the disk itself and closes it. False when any of this failed.
 bool close_on_disk(FILE* file);
-
-// What must be at a file's name right before a new file takes its place.
-struct Expected {
-  enum What { kAnything, kNothing, kStamped } what = kAnything;
-  FileStamp stamp;  // for kStamped
-};
-
-enum class Placed { kPlaced, kChanged, kFailed };
-
-// Renames the new file `from` over `to` in one step, when `to` is still what `expected`
-// says (kChanged otherwise), and makes the renaming last on the disk. With `pass_on`,
-// where the platform has it, the file replaced passes its protection and its other
-// streams on; without it the new file keeps the protection it was given. Takes no memory
-// from the heap. On anything but kPlaced, `from` is left for drop_new_file.
-Placed put_in_place(const Folder& folder, const char* from, const char* to,
-                    const Expected& expected, bool pass_on);
 
 // Deletes the new file `name` that did not take its place.
 void drop_new_file(const Folder& folder, const char* name);

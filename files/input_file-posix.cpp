@@ -40,8 +40,7 @@ int open_found(const WalkEnd& end) {
   int fd = openat(end.folder, end.name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return errno == ELOOP ? (errno = 0, -1) : -1;
   struct stat opened;
-  if (fstat(fd, &opened) == 0 && opened.st_dev == end.found.st_dev &&
-      opened.st_ino == end.found.st_ino) {
+  if (fstat(fd, &opened) == 0 && same_file(identity_of(opened), identity_of(end.found))) {
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
   }
@@ -83,7 +82,7 @@ InputOpened open_input_file(const char* path, InputFile* input, FILE** stream) {
     close(end.folder);
     return stream ? InputOpened::kNotOpened : InputOpened::kOpened;
   }
-  input->folder.handle = end.folder;
+  input->folder.descriptor = end.folder;
   strcpy(input->name, end.name);
   input->stamp = stamp_of(status);
   return InputOpened::kOpened;
@@ -109,6 +108,6 @@ InputOpened read_input_start(const char* path, char* start, size_t size, size_t*
 }
 
 void close_input_file(InputFile* input) {
-  if (input->folder.handle >= 0) close(static_cast<int>(input->folder.handle));
+  close_folder(&input->folder);
   *input = InputFile{};
 }

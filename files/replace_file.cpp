@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "files/backup.h"
 #include "files/paths.h"
 #include "files/temporary_name.h"
 #include "files/write_behind.h"
@@ -40,13 +41,6 @@ FILE* create_temporary(const Folder& folder, char* name) {
   return nullptr;
 }
 
-// A file rewritten in its own protection (the licence) keeps what the platform keeps of it
-// in the replacing; a file made from another (a text or list file) keeps only that one's.
-bool takes_own_protection(const Replacement& target) {
-  const Protection& model = target.model;
-  return model.folder == &target.folder && model.name && strcmp(model.name, target.name) == 0;
-}
-
 // Writes the text into `file` while the system puts it on the disk, so that the flush after
 // it has little left to wait for.
 bool write_text_behind(FILE* file, WriteText write, const void* context) {
@@ -67,25 +61,48 @@ bool folder_takes_new_file(const Folder& folder) {
   return true;
 }
 
+Replaced replace_file(const Replacement& target, const Backup& backup, WriteText write,
+                      const void* context) {
+  if (backup.input) {
+    switch (back_up(*backup.input, backup.name, target)) {
+      case BackedUp::kBackedUp:
+        break;
+      case BackedUp::kBackupStays:
+        return Replaced::kBackupStays;
+      case BackedUp::kNotBackedUp:
+        return Replaced::kNotBackedUp;
+      case BackedUp::kTargetChanged:
+        return Replaced::kChanged;
+    }
+  }
+  return put_new_text(target, write, context);
+}
+
 Replaced put_new_text(const Replacement& target, WriteText write, const void* context) {
+  const Folder& folder = *target.folder;
   char temporary[kPathBytes + 1];
-  FILE* file = create_temporary(target.folder, temporary);
+  FILE* file = create_temporary(folder, temporary);
   if (!file) return Replaced::kNotCreated;
   const Protection& model = target.model;
   bool protected_file =
       model.folder ? protect_like(file, *model.folder, model.name, model.stamp, model.departure)
-                   : protect_like(file, target.folder, nullptr, nullptr, model.departure);
+                   : protect_like(file, folder, nullptr, nullptr, model.departure);
   if (!protected_file) {
     fclose(file);
-    drop_new_file(target.folder, temporary);
+    drop_new_file(folder, temporary);
     return Replaced::kNotCreated;
   }
   bool written = write_text_behind(file, write, context);
   written = close_on_disk(file) && written;
-  Placed placed = written ? put_in_place(target.folder, temporary, target.name, target.expected,
-                                         takes_own_protection(target))
-                          : Placed::kFailed;
+  Placed placed = written ? put_in_place(target, temporary) : Placed::kFailed;
   if (placed == Placed::kPlaced) return Replaced::kReplaced;
-  drop_new_file(target.folder, temporary);
+  drop_new_file(folder, temporary);
   return placed == Placed::kChanged ? Replaced::kChanged : Replaced::kNotWritten;
+}
+
+// A file rewritten in its own protection (the licence) keeps what the platform keeps of it
+// in the replacing; a file made from another (a text or list file) keeps only that one's.
+bool takes_own_protection(const Replacement& target) {
+  const Protection& model = target.model;
+  return model.folder == target.folder && model.name && strcmp(model.name, target.name) == 0;
 }

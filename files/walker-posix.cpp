@@ -100,10 +100,6 @@ int open_root() {
   return open("/", kFolderFlags);
 }
 
-bool same_inode(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // Reads the link `name` in `folder`: its text (PATH_MAX characters) and owner. False when
 // no link is there. A link's text never changes, so the same link before and after the
 // reading is the one whose text was read.
@@ -114,7 +110,7 @@ bool read_link(int folder, const char* name, char* text, uid_t* owner) {
   }
   ssize_t length = readlinkat(folder, name, text, PATH_MAX - 1);
   if (length <= 0 || fstatat(folder, name, &after, AT_SYMLINK_NOFOLLOW) != 0 ||
-      !same_inode(before, after)) {
+      !same_file(identity_of(before), identity_of(after))) {
     return false;
   }
   text[length] = '\0';

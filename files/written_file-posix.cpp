@@ -12,7 +12,7 @@
 namespace {
 
 Walked walk_to(const Folder* start, const char* path, WalkEnd* end) {
-  if (start) return walk_in(static_cast<int>(start->handle), "", path, end);
+  if (start) return walk_in(start->descriptor, "", path, end);
   if (path[0] == '/') return walk_path(path, end);
   int here = open(".", kFolderFlags);
   if (here < 0) return Walked::kMissing;
@@ -52,7 +52,7 @@ Reached reach_written_file(const Folder* start, const char* path, WrittenFile* f
       close(end.folder);
       return reached;
     }
-    file->folder.handle = end.folder;
+    file->folder.descriptor = end.folder;
     strcpy(file->name, end.name);
     file->exists = walked == Walked::kFound;
     if (file->exists) file->stamp = stamp_of(end.found);

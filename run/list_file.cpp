@@ -34,7 +34,7 @@ bool write_text(FILE* file, const void* context) {
 // edit could have added.
 bool write_list_file(const WrittenFile& list, const char* shown, const Protection& model,
                      const ListText& text) {
-  Replacement replaced{list.folder, list.name, shown, Expected{}, model};
+  Replacement replaced{&list.folder, list.name, shown, Expected{}, model};
   return put_new_text(replaced, write_text, &text) == Replaced::kReplaced;
 }
 

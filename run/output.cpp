@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "files/backup.h"
 #include "files/filesystem.h"
 #include "files/input_file.h"
 #include "files/replace_file.h"
@@ -18,49 +17,41 @@ namespace {
 struct LayoutOf {
   Layout layout;
   const LicenceFile& licence;
+  bool traced;  // the count of licences is told as their writing starts
 };
 
 bool write_layout(FILE* file, const void* context) {
   const auto* text = static_cast<const LayoutOf*>(context);
+  if (text->traced) {
+    show_trace("Writing out %li licence(s)\n", static_cast<long>(text->licence.entry_count));
+  }
   BlockWriter out(file);
   text->layout(&out, text->licence);
   return out.finish();
 }
 
-// Replaces the output file `target` with the text that `write` puts into it: kSuccess, or
-// kOutputFailed after printing why. `kind` names it in messages.
-ExitStatus replace_output(const Replacement& target, const char* kind, WriteText write,
-                          const void* context) {
-  switch (put_new_text(target, write, context)) {
+// Replaces the output file `target` with the text that `write` puts into it, kept as the
+// backup first when `backup` names one: kSuccess, or the exit code after printing why.
+ExitStatus replace_output(const RunSettings& s, const InputPaths& files, const Replacement& target,
+                          const Backup& backup, WriteText write, const void* context) {
+  switch (replace_file(target, backup, write, context)) {
     case Replaced::kReplaced:
       return kSuccess;
+    case Replaced::kBackupStays:
+      show_error("Could not remove backup file %s\n", files.backup_file);
+      return kBackupStays;
+    case Replaced::kNotBackedUp:
+      show_error("Could not back-up original input file %s\n", target.shown);
+      return kBackupFailed;
     case Replaced::kNotCreated:
       show_error("Failed to open output file %s\n", target.shown);
       break;
     case Replaced::kNotWritten:
       return output_not_written(target.shown);
     case Replaced::kChanged:
-      return file_changed(kind, target.shown);
+      return file_changed(mode_row(s).replaced_kind, target.shown);
   }
   return kOutputFailed;
-}
-
-// Keeps the target as the backup: kSuccess, or the exit code after printing why.
-ExitStatus keep_backup(const RunSettings& s, const InputPaths& files, const InputFile& input,
-                       const Target& target) {
-  switch (back_up(input, file_name_of(files.backup_file), target)) {
-    case BackedUp::kBackedUp:
-      return kSuccess;
-    case BackedUp::kBackupStays:
-      show_error("Could not remove backup file %s\n", files.backup_file);
-      return kBackupStays;
-    case BackedUp::kNotBackedUp:
-      show_error("Could not back-up original input file %s\n", target.shown);
-      return kBackupFailed;
-    case BackedUp::kTargetChanged:
-      break;
-  }
-  return file_changed(mode_row(s).replaced_kind, target.shown);
 }
 
 ExitStatus write_stream(Layout layout, const LicenceFile& licence) {
@@ -77,33 +68,30 @@ ExitStatus write_stream(Layout layout, const LicenceFile& licence) {
 // What is at the held text file's name now, never followed: nothing, an ordinary file
 // (perhaps another than when it was reached: a text file is made anew by every run), or
 // a link planted since, which is replaced as it is, with no backup of it.
-void look_at_text(const WrittenFile& text, const char* shown, const FileStamp& input_stamp,
-                  Target* target, Expected* expected, bool* exists) {
+void look_at_text(const WrittenFile& text, const char* shown, Replacement* target, bool* exists) {
   FileStamp now;
   bool there = stamp_in(text.folder, text.name, &now);
-  *target = {&text.folder, text.name, shown, there ? now : input_stamp};
+  Expected expected = there ? Expected{Expected::kStamped, now} : Expected{Expected::kNothing, {}};
+  *target = {&text.folder, text.name, shown, expected, {}};
   *exists = there && !now.is_link;
-  *expected = there ? Expected{Expected::kStamped, now} : Expected{Expected::kNothing, {}};
 }
 
 // The file that the mode replaces: the input, or its text file (which need not exist),
 // held since the run's checks. It must be the file it was when it was read or
 // last looked at, and one that the user may write; otherwise nothing is touched. What
-// must still be at its name when it is replaced goes into `expected`; `exists` says
+// must still be at its name when it is replaced goes into `target`; `exists` says
 // whether an ordinary file is there to back up.
 ExitStatus look_at_target(const RunSettings& s, const InputPaths& files, const InputFile& input,
-                          const WrittenFile& text, Target* target, Expected* expected,
-                          bool* exists) {
+                          const WrittenFile& text, Replacement* target, bool* exists) {
   *exists = true;
   if (mode_row(s).writes == Writes::kInputFile) {
-    *target = {&input.folder, input.name, files.input_file, input.stamp};
-    *expected = {Expected::kStamped, input.stamp};
-    FileStamp now;
-    if (!stamp_in(input.folder, input.name, &now) || !same_stamp(now, input.stamp)) {
+    Expected expected{Expected::kStamped, input.stamp};
+    *target = {&input.folder, input.name, files.input_file, expected, {}};
+    if (!still_the_same(input.folder, input.name, input.stamp)) {
       return file_changed("Input", files.input_file);
     }
   } else {
-    look_at_text(text, files.text_file, input.stamp, target, expected, exists);
+    look_at_text(text, files.text_file, target, exists);
   }
   if (*exists && !may_write_in(*target->folder, target->name)) {
     show_error("Output file %s is read-only\n", target->shown);
@@ -117,21 +105,13 @@ ExitStatus look_at_target(const RunSettings& s, const InputPaths& files, const I
 // licence's with write permission for its owner (so that the next /T may replace it),
 // never the protection of the text file it replaces.
 ExitStatus write_file(const RunSettings& s, const InputPaths& files, const InputFile& input,
-                      const Target& target, const Expected& expected, bool exists,
-                      const LicenceFile& licence) {
+                      Replacement target, bool exists, const LicenceFile& licence) {
   const OutputModeRow& mode = mode_row(s);
-  if (exists) {
-    ExitStatus status = keep_backup(s, files, input, target);
-    if (status != kSuccess) return status;
-  }
-  if (s.debug && mode.writes == Writes::kInputFile) {
-    show_trace("Writing out %li licence(s)\n", static_cast<long>(licence.entry_count));
-  }
   Departure departure{nullptr, mode.writable_by_its_owner};
-  Replacement replaced{*target.folder, target.name, target.shown, expected,
-                       Protection{&input.folder, input.name, &input.stamp, departure}};
-  LayoutOf text{mode.layout, licence};
-  return replace_output(replaced, mode.replaced_kind, write_layout, &text);
+  target.model = Protection{&input.folder, input.name, &input.stamp, departure};
+  Backup backup{exists ? &input : nullptr, file_name_of(files.backup_file)};
+  LayoutOf text{mode.layout, licence, s.debug && mode.writes == Writes::kInputFile};
+  return replace_output(s, files, target, backup, write_layout, &text);
 }
 
 void print_completion(const RunSettings& s, const LicenceFile& licence) {
@@ -188,12 +168,10 @@ ExitStatus sort_then_write_file(const RunSettings& s, const InputPaths& files,
                                 const HeldOutputs& outputs, InputFile* source, LicenceFile* licence,
                                 ListSections* sections) {
   if (s.sort_entries) sort_licence(licence);
-  Target target{};
-  Expected expected;
+  Replacement target;
   bool exists = false;
-  ExitStatus status = look_at_target(s, files, *source, outputs.text, &target, &expected, &exists);
-  if (status == kSuccess)
-    status = write_file(s, files, *source, target, expected, exists, *licence);
+  ExitStatus status = look_at_target(s, files, *source, outputs.text, &target, &exists);
+  if (status == kSuccess) status = write_file(s, files, *source, target, exists, *licence);
   if (status != kSuccess) return status;
   follow_rewritten(s, source);
   status = write_list_last(s, files, outputs, *source, licence, sections);

@@ -107,6 +107,30 @@ TEST_F(SettingsCli, DebugAnywhereTracesEveryArgumentAndDashDebugNothing) {
   EXPECT_EQ("", quiet.output);
 }
 
+// A rewrite counts the licences it writes as it starts writing them: a run stopped before
+// that, by a backup that stays, says nothing of writing, nor does a text file's run.
+TEST_F(SettingsCli, TheWritingTraceCountsTheLicencesOfARewriteAsItsWritingStarts) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool backup_stays;  // the old backup is a folder, which the run can't delete
+    bool told;
+  } cases[] = {
+      {"a rewrite", {"lic.lic"}, false, true},
+      {"a text file", {"/T", "lic.lic"}, false, false},
+      {"a rewrite whose old backup stays", {"lic.lic"}, true, false},
+  };
+  const std::string writing = eol("Writing out 2 licence(s)\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(path("lic.bak"));
+    write("lic.lic", "HOST x\r\nLICENSE b 1\r\nLICENSE a 1\r\n");
+    if (c.backup_stays) std::filesystem::create_directory(path("lic.bak"));
+    std::string out = traced(c.args);
+    EXPECT_EQ(c.told, contains(out, writing)) << out;
+  }
+}
+
 TEST_F(SettingsCli, QuietAfterTheFileNameStillSilencesTheBanner) {
   write("lic.lic", "HOST x\r\n");
   EXPECT_EQ("", run({"lic.lic", "/Q"}).output);

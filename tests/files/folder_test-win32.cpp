@@ -7,6 +7,7 @@
 #include <string>
 
 #include "files/folder.h"
+#include "files/replace_file.h"
 #include "tests/cli/cli_harness.h"
 #include "tests/cli/links-win32.h"
 
@@ -33,8 +34,8 @@ TEST(FolderWin32, ANewFileIsPutInTheFolderHeldAfterTheLinkThatLedThereIsRepointe
     ASSERT_NE(nullptr, file);
     fputs("new text\r\n", file);
     ASSERT_TRUE(close_on_disk(file));
-    EXPECT_EQ(Placed::kPlaced,
-              put_in_place(folder, "site.new", name, Expected{Expected::kNothing, {}}, false));
+    Replacement target{&folder, name, name, Expected{Expected::kNothing, {}}, {}};
+    EXPECT_EQ(Placed::kPlaced, put_in_place(target, "site.new"));
     close_folder(&folder);
   }
   EXPECT_TRUE(fs::exists(scratch + "\\real\\site.lic"));
