@@ -4,68 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
-#include <new>
-#include <thread>
 
 #include "files/write_behind.h"
-
-// Asking the system to start writing is not enough where the disk is a file of a virtual
-// machine's host: the host puts it on its own disk only when the file is flushed, and for
-// a long text that took about as long as the writing itself. So while a long text is
-// written, a thread flushes what has come so far every few tens of MiB; the final flush
-// then waits only for the rest. The thread is stopped before the final flush, so no
-// thread but the writer's lives while the file is renamed.
-class DiskFlusher {
- public:
-  explicit DiskFlusher(int descriptor) : descriptor_(descriptor) {}
-  ~DiskFlusher() { stop(); }
-
-  // Starts the thread; false when none could be started.
-  bool start() {
-    try {
-      thread_ = std::thread([this] { flush_while_asked(); });
-      return true;
-    } catch (...) {
-      return false;
-    }
-  }
-
-  // More text is written: it is flushed with the next flush, which starts now unless one
-  // is under way.
-  void ask() {
-    {
-      std::lock_guard lock(mutex_);
-      asked_ = true;
-    }
-    changed_.notify_one();
-  }
-
-  // Waits for the flush under way, if any, and ends the thread. True unless a flush failed.
-  bool stop() {
-    if (thread_.joinable()) {
-      {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-      }
-      changed_.notify_one();
-      thread_.join();
-    }
-    return !failed_;
-  }
-
- private:
-  void flush_while_asked();
-
-  int descriptor_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool asked_ = false;
-  bool stopping_ = false;
-  bool failed_ = false;
-  std::thread thread_;
-};
 
 namespace {
 
@@ -75,49 +15,12 @@ bool declined(int error) {
   return error == EINVAL || error == ESPIPE || error == ENOSYS || error == EPERM;
 }
 
-}  // namespace
-
-void DiskFlusher::flush_while_asked() {
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    changed_.wait(lock, [this] { return asked_ || stopping_; });
-    // What is left when the writing ends is the final flush's.
-    if (stopping_) return;
-    asked_ = false;
-    lock.unlock();
-    // The system reports a failed write-back once: what this flush is told, the final one
-    // is not, so it counts here.
-    bool flushed = fdatasync(descriptor_) == 0 || declined(errno);
-    lock.lock();
-    if (!flushed) failed_ = true;
-  }
-}
-
-namespace {
-
 // The text is asked onto the disk in pieces of this size, each once it is written: small
 // enough that the disk starts early, large enough that the requests cost nothing next to
 // the writing. A piece is not waited for (waiting for the one before, to keep less of the
 // text in memory, made the rewrite slower): the system's own limit on memory not yet on
 // the disk holds the writer back when the disk is slow, as without the requests.
 constexpr size_t kPiece = 8 << 20;
-
-// Each time this much more text is written, the flushing thread is asked to flush what has
-// come: a flush stalls the writing a little, so not after every piece (bench/README.md
-// has the figures). A text shorter than that is flushed soon enough at the end, and
-// starts no thread.
-constexpr uint64_t kFlushedEach = 4 * kPiece;
-
-// Starts the flushing thread for a text that has grown long; without memory or a thread
-// the final flush does it all.
-void start_flusher(WriteBehind* behind) {
-  auto* flusher = new (std::nothrow) DiskFlusher(behind->descriptor);
-  if (flusher && !flusher->start()) {
-    delete flusher;
-    flusher = nullptr;
-  }
-  behind->flusher = flusher;
-}
 
 // Asks the system to start writing the bytes from `from` on to the disk.
 void start_writing(WriteBehind* behind, uint64_t from) {
@@ -133,8 +36,7 @@ void start_writing(WriteBehind* behind, uint64_t from) {
   }
 }
 
-// Asks for the bytes written since the last request to go to the disk, and a long text
-// to be flushed so far.
+// Asks for the bytes written since the last request to go to the disk.
 void put_written_on_disk(WriteBehind* behind) {
   // What the file's own buffer holds has not reached the system yet. A failure here stays
   // in the file's error flag.
@@ -142,11 +44,6 @@ void put_written_on_disk(WriteBehind* behind) {
   uint64_t from = behind->started;
   behind->started = behind->written;
   if (behind->asking) start_writing(behind, from);
-  if (!behind->asking) return;
-  if (behind->written - behind->flush_asked < kFlushedEach) return;
-  behind->flush_asked = behind->written;
-  if (!behind->flusher) start_flusher(behind);
-  if (behind->flusher) behind->flusher->ask();
 }
 
 // Returns how many bytes reached the file: fewer than `size` marks the stream as failed.
@@ -183,10 +80,5 @@ bool close_write_behind(FILE* stream, WriteBehind* behind) {
   if (stream == behind->file) return true;
   bool written = fflush(stream) == 0 && !ferror(stream);
   written = fclose(stream) == 0 && written;
-  if (behind->flusher) {
-    written = behind->flusher->stop() && written;
-    delete behind->flusher;
-    behind->flusher = nullptr;
-  }
   return written && !behind->failed;
 }
