@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <new>
 
+#include "base/beside.h"
 #include "files/write_behind.h"
 
 namespace {
@@ -15,12 +18,60 @@ bool declined(int error) {
   return error == EINVAL || error == ESPIPE || error == ENOSYS || error == EPERM;
 }
 
+}  // namespace
+
+// Asking the system to start writing is not enough where the disk is a file of a virtual
+// machine's host: the host puts it on its own disk only when the file is flushed, and for
+// a long text that took about as long as the writing itself. So while a long text is
+// written, what has come so far is flushed beside the writer every few tens of MiB; the
+// final flush then waits only for the rest. The last flush is waited for before the final
+// one, so no thread but the writer's lives while the file is renamed.
+class DiskFlusher {
+ public:
+  explicit DiskFlusher(int descriptor) : descriptor_(descriptor) {}
+
+  // Starts a flush of what is written so far, unless one is under way: the next ask
+  // takes what this one would have.
+  void ask() {
+    if (busy_.load(std::memory_order_acquire)) return;
+    busy_.store(true, std::memory_order_relaxed);
+    flushing_.start([this] { flush(); });
+  }
+
+  // Waits for the flush under way, if any. True unless a flush failed.
+  bool stop() {
+    flushing_.join();
+    return !failed_.load(std::memory_order_relaxed);
+  }
+
+ private:
+  void flush() {
+    // The system reports a failed write-back once: what this flush is told, the final one
+    // is not, so it counts here.
+    if (fdatasync(descriptor_) != 0 && !declined(errno))
+      failed_.store(true, std::memory_order_relaxed);
+    busy_.store(false, std::memory_order_release);
+  }
+
+  int descriptor_;
+  std::atomic<bool> busy_ = false;
+  std::atomic<bool> failed_ = false;
+  Beside flushing_;  // last, so that the flush ends before the rest goes
+};
+
+namespace {
+
 // The text is asked onto the disk in pieces of this size, each once it is written: small
 // enough that the disk starts early, large enough that the requests cost nothing next to
 // the writing. A piece is not waited for (waiting for the one before, to keep less of the
 // text in memory, made the rewrite slower): the system's own limit on memory not yet on
 // the disk holds the writer back when the disk is slow, as without the requests.
 constexpr size_t kPiece = 8 << 20;
+
+// Each time this much more text is written, what has come is flushed: a flush stalls the
+// writing a little, so not after every piece (bench/README.md has the figures). A text
+// shorter than that is flushed soon enough at the end.
+constexpr uint64_t kFlushedEach = 4 * kPiece;
 
 // Asks the system to start writing the bytes from `from` on to the disk.
 void start_writing(WriteBehind* behind, uint64_t from) {
@@ -36,7 +87,8 @@ void start_writing(WriteBehind* behind, uint64_t from) {
   }
 }
 
-// Asks for the bytes written since the last request to go to the disk.
+// Asks for the bytes written since the last request to go to the disk, and a long text
+// to be flushed so far; without memory for the flusher the final flush does it all.
 void put_written_on_disk(WriteBehind* behind) {
   // What the file's own buffer holds has not reached the system yet. A failure here stays
   // in the file's error flag.
@@ -44,6 +96,11 @@ void put_written_on_disk(WriteBehind* behind) {
   uint64_t from = behind->started;
   behind->started = behind->written;
   if (behind->asking) start_writing(behind, from);
+  if (!behind->asking) return;
+  if (behind->written - behind->flush_asked < kFlushedEach) return;
+  behind->flush_asked = behind->written;
+  if (!behind->flusher) behind->flusher = new (std::nothrow) DiskFlusher(behind->descriptor);
+  if (behind->flusher) behind->flusher->ask();
 }
 
 // Returns how many bytes reached the file: fewer than `size` marks the stream as failed.
@@ -80,5 +137,10 @@ bool close_write_behind(FILE* stream, WriteBehind* behind) {
   if (stream == behind->file) return true;
   bool written = fflush(stream) == 0 && !ferror(stream);
   written = fclose(stream) == 0 && written;
+  if (behind->flusher) {
+    written = behind->flusher->stop() && written;
+    delete behind->flusher;
+    behind->flusher = nullptr;
+  }
   return written && !behind->failed;
 }
