@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
+#include <mutex>
 #include <new>
 
 #include "base/beside.h"
@@ -30,32 +30,52 @@ class DiskFlusher {
  public:
   explicit DiskFlusher(int descriptor) : descriptor_(descriptor) {}
 
-  // Starts a flush of what is written so far, unless one is under way: the next ask
-  // takes what this one would have.
+  // More text is written: it is flushed with the next flush, which starts now unless one
+  // is under way; then that one goes on with it.
   void ask() {
-    if (busy_.load(std::memory_order_acquire)) return;
-    busy_.store(true, std::memory_order_relaxed);
-    flushing_.start([this] { flush(); });
+    {
+      std::lock_guard lock(mutex_);
+      if (busy_) {
+        again_ = true;
+        return;
+      }
+      busy_ = true;
+    }
+    flushing_.start([this] { flush_while_asked(); });
   }
 
-  // Waits for the flush under way, if any. True unless a flush failed.
+  // Waits for the flush under way, if any; what is left is the final flush's. True unless
+  // a flush failed.
   bool stop() {
+    {
+      std::lock_guard lock(mutex_);
+      again_ = false;
+    }
     flushing_.join();
-    return !failed_.load(std::memory_order_relaxed);
+    return !failed_;
   }
 
  private:
-  void flush() {
-    // The system reports a failed write-back once: what this flush is told, the final one
-    // is not, so it counts here.
-    if (fdatasync(descriptor_) != 0 && !declined(errno))
-      failed_.store(true, std::memory_order_relaxed);
-    busy_.store(false, std::memory_order_release);
+  void flush_while_asked() {
+    for (;;) {
+      // The system reports a failed write-back once: what this flush is told, the final
+      // one is not, so it counts here.
+      bool flushed = fdatasync(descriptor_) == 0 || declined(errno);
+      std::lock_guard lock(mutex_);
+      if (!flushed) failed_ = true;
+      if (!again_) {
+        busy_ = false;
+        return;
+      }
+      again_ = false;
+    }
   }
 
   int descriptor_;
-  std::atomic<bool> busy_ = false;
-  std::atomic<bool> failed_ = false;
+  std::mutex mutex_;
+  bool busy_ = false;   // a flush is under way
+  bool again_ = false;  // more was written meanwhile: flush once more after it
+  bool failed_ = false;
   Beside flushing_;  // last, so that the flush ends before the rest goes
 };
 
