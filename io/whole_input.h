@@ -57,8 +57,8 @@ InputResult read_whole_input(FILE* stream, WholeInput* input);
 bool widen_room(WholeInput* input, const char* unread, size_t more_room);
 
 // Sets how the input is read: in pieces of at most `piece_bytes` (1 MiB unless set), and
-// an ordinary file of at least `background_from` bytes (8 MiB unless set) by a thread of
-// its own (BackgroundReading). Both at least 1. Tests make them small.
+// an ordinary file of at least `background_from` bytes (8 MiB unless set) beside the
+// caller (BackgroundReading). Both at least 1. Tests make them small.
 void set_input_reading(size_t piece_bytes, size_t background_from);
 
 // A large ordinary file read beside the caller (base/beside.h) while the caller groups
