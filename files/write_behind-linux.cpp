@@ -4,68 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <mutex>
 #include <new>
-#include <thread>
 
+#include "base/beside.h"
 #include "files/write_behind.h"
-
-// Asking the system to start writing is not enough where the disk is a file of a virtual
-// machine's host: the host puts it on its own disk only when the file is flushed, and for
-// a long text that took about as long as the writing itself. So while a long text is
-// written, a thread flushes what has come so far every few tens of MiB; the final flush
-// then waits only for the rest. The thread is stopped before the final flush, so no
-// thread but the writer's lives while the file is renamed.
-class DiskFlusher {
- public:
-  explicit DiskFlusher(int descriptor) : descriptor_(descriptor) {}
-  ~DiskFlusher() { stop(); }
-
-  // Starts the thread; false when none could be started.
-  bool start() {
-    try {
-      thread_ = std::thread([this] { flush_while_asked(); });
-      return true;
-    } catch (...) {
-      return false;
-    }
-  }
-
-  // More text is written: it is flushed with the next flush, which starts now unless one
-  // is under way.
-  void ask() {
-    {
-      std::lock_guard lock(mutex_);
-      asked_ = true;
-    }
-    changed_.notify_one();
-  }
-
-  // Waits for the flush under way, if any, and ends the thread. True unless a flush failed.
-  bool stop() {
-    if (thread_.joinable()) {
-      {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-      }
-      changed_.notify_one();
-      thread_.join();
-    }
-    return !failed_;
-  }
-
- private:
-  void flush_while_asked();
-
-  int descriptor_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool asked_ = false;
-  bool stopping_ = false;
-  bool failed_ = false;
-  std::thread thread_;
-};
 
 namespace {
 
@@ -77,21 +20,64 @@ bool declined(int error) {
 
 }  // namespace
 
-void DiskFlusher::flush_while_asked() {
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    changed_.wait(lock, [this] { return asked_ || stopping_; });
-    // What is left when the writing ends is the final flush's.
-    if (stopping_) return;
-    asked_ = false;
-    lock.unlock();
-    // The system reports a failed write-back once: what this flush is told, the final one
-    // is not, so it counts here.
-    bool flushed = fdatasync(descriptor_) == 0 || declined(errno);
-    lock.lock();
-    if (!flushed) failed_ = true;
+// Asking the system to start writing is not enough where the disk is a file of a virtual
+// machine's host: the host puts it on its own disk only when the file is flushed, and for
+// a long text that took about as long as the writing itself. So while a long text is
+// written, what has come so far is flushed beside the writer every few tens of MiB; the
+// final flush then waits only for the rest. The last flush is waited for before the final
+// one, so no thread but the writer's lives while the file is renamed.
+class DiskFlusher {
+ public:
+  explicit DiskFlusher(int descriptor) : descriptor_(descriptor) {}
+
+  // More text is written: it is flushed with the next flush, which starts now unless one
+  // is under way; then that one goes on with it.
+  void ask() {
+    {
+      std::lock_guard lock(mutex_);
+      if (busy_) {
+        again_ = true;
+        return;
+      }
+      busy_ = true;
+    }
+    flushing_.start([this] { flush_while_asked(); });
   }
-}
+
+  // Waits for the flush under way, if any; what is left is the final flush's. True unless
+  // a flush failed.
+  bool stop() {
+    {
+      std::lock_guard lock(mutex_);
+      again_ = false;
+    }
+    flushing_.join();
+    return !failed_;
+  }
+
+ private:
+  void flush_while_asked() {
+    for (;;) {
+      // The system reports a failed write-back once: what this flush is told, the final
+      // one is not, so it counts here.
+      bool flushed = fdatasync(descriptor_) == 0 || declined(errno);
+      std::lock_guard lock(mutex_);
+      if (!flushed) failed_ = true;
+      if (!again_) {
+        busy_ = false;
+        return;
+      }
+      again_ = false;
+    }
+  }
+
+  int descriptor_;
+  std::mutex mutex_;
+  bool busy_ = false;   // a flush is under way
+  bool again_ = false;  // more was written meanwhile: flush once more after it
+  bool failed_ = false;
+  Beside flushing_;  // last, so that the flush ends before the rest goes
+};
 
 namespace {
 
@@ -102,22 +88,10 @@ namespace {
 // the disk holds the writer back when the disk is slow, as without the requests.
 constexpr size_t kPiece = 8 << 20;
 
-// Each time this much more text is written, the flushing thread is asked to flush what has
-// come: a flush stalls the writing a little, so not after every piece (bench/README.md
-// has the figures). A text shorter than that is flushed soon enough at the end, and
-// starts no thread.
+// Each time this much more text is written, what has come is flushed: a flush stalls the
+// writing a little, so not after every piece (bench/README.md has the figures). A text
+// shorter than that is flushed soon enough at the end.
 constexpr uint64_t kFlushedEach = 4 * kPiece;
-
-// Starts the flushing thread for a text that has grown long; without memory or a thread
-// the final flush does it all.
-void start_flusher(WriteBehind* behind) {
-  auto* flusher = new (std::nothrow) DiskFlusher(behind->descriptor);
-  if (flusher && !flusher->start()) {
-    delete flusher;
-    flusher = nullptr;
-  }
-  behind->flusher = flusher;
-}
 
 // Asks the system to start writing the bytes from `from` on to the disk.
 void start_writing(WriteBehind* behind, uint64_t from) {
@@ -134,7 +108,7 @@ void start_writing(WriteBehind* behind, uint64_t from) {
 }
 
 // Asks for the bytes written since the last request to go to the disk, and a long text
-// to be flushed so far.
+// to be flushed so far; without memory for the flusher the final flush does it all.
 void put_written_on_disk(WriteBehind* behind) {
   // What the file's own buffer holds has not reached the system yet. A failure here stays
   // in the file's error flag.
@@ -145,7 +119,7 @@ void put_written_on_disk(WriteBehind* behind) {
   if (!behind->asking) return;
   if (behind->written - behind->flush_asked < kFlushedEach) return;
   behind->flush_asked = behind->written;
-  if (!behind->flusher) start_flusher(behind);
+  if (!behind->flusher) behind->flusher = new (std::nothrow) DiskFlusher(behind->descriptor);
   if (behind->flusher) behind->flusher->ask();
 }
 

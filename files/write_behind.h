@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
-// Flushes a file on a thread of its own while it is written (write_behind-linux.cpp).
+// Flushes what is written so far beside the writer (write_behind-linux.cpp).
 class DiskFlusher;
 
 // What the stream of write_behind knows of its file; the caller keeps it (on its stack, as
@@ -17,7 +17,7 @@ struct WriteBehind {
   int descriptor = -1;             // the file's descriptor, where the system asks for one
   uint64_t written = 0;            // bytes handed to `file`
   uint64_t started = 0;            // bytes that the system was asked to put on the disk
-  uint64_t flush_asked = 0;        // bytes written when the flushing thread was last asked
+  uint64_t flush_asked = 0;        // bytes written when a flush was last asked for
   bool asking = true;              // false once the system turned the request down
   bool failed = false;             // the system reported that some of the text did not get there
   DiskFlusher* flusher = nullptr;  // null until the text is long enough to want one

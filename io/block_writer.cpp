@@ -8,76 +8,24 @@
 BlockWriter::BlockWriter(FILE* stream)
     : stream_(stream),
       block_size_(run_block_size()),
-      block_(new (std::nothrow) char[block_size_]),
-      writing_(stream) {}
+      block_(new (std::nothrow) char[block_size_]) {}
 
 BlockWriter::BlockWriter(FILE* stream, WritingTurns* turns, size_t block_size)
     : stream_(stream),
       block_size_(block_size),
       block_(new (std::nothrow) char[block_size_]),
-      turns_(turns),
-      writing_(stream) {}
+      turns_(turns) {}
 
-namespace {
-
-// Handing a block to the writing thread costs a wake-up of each thread: worth it for long
-// texts only, so the first blocks (8 MiB of the usual size) are written here.
-constexpr int kBlocksBeforeThread = 128;
-// From then on the blocks are this many times larger (1 MiB of the usual size), so that
-// the wake-ups are few next to the bytes: they cost much on a virtual machine.
-constexpr size_t kThreadBlockGrowth = 16;
-
-}  // namespace
-
+// A chunk larger than the block writes it in its turn, and goes on writing in it.
 void BlockWriter::flush_block() {
   if (used_ == 0) return;
-  // A chunk larger than the block writes it in its turn, and goes on writing in it.
-  if (turns_) {
-    take_turn();
-    write_block_here();
-    return;
-  }
-  if (blocks_written_here_ < kBlocksBeforeThread) {
-    blocks_written_here_++;
-    write_block_here();
-    if (blocks_written_here_ == kBlocksBeforeThread) make_thread_blocks();
-    return;
-  }
-  // The full block goes to the writing thread and the spare one, written by now, fills.
-  // Without a spare block or a thread this one writes it.
-  if (spare_ && writing_.hand_over(block_.get(), used_)) {
-    block_.swap(spare_);
-    if (writing_.has_failed()) failed_ = true;
-    used_ = 0;
-    return;
-  }
-  write_block_here();
+  if (turns_) take_turn();
+  write_block();
 }
 
-// Goes on in two larger blocks, one filling while the thread writes the other; where
-// there is no memory for them, in the one it has, written here.
-void BlockWriter::make_thread_blocks() {
-  size_t larger = block_size_ * kThreadBlockGrowth;
-  std::unique_ptr<char[]> block(new (std::nothrow) char[larger]);
-  spare_.reset(new (std::nothrow) char[larger]);
-  if (!block || !spare_) {
-    spare_.reset();
-    return;
-  }
-  block_ = std::move(block);
-  block_size_ = larger;
-}
-
-// The last block, and every block where no thread could take them: nothing more fills
-// while it is written, so no thread is started for it, and small output never starts one.
-void BlockWriter::write_block_here() {
-  wait_for_writing();
+void BlockWriter::write_block() {
   if (used_ > 0 && !failed_ && fwrite(block_.get(), 1, used_, stream_) != used_) failed_ = true;
   used_ = 0;
-}
-
-void BlockWriter::wait_for_writing() {
-  if (!writing_.wait()) failed_ = true;
 }
 
 void BlockWriter::write(const char* data, size_t length) {
@@ -85,7 +33,7 @@ void BlockWriter::write(const char* data, size_t length) {
   // Without a block of our own (memory was short) the stream's buffer serves.
   if (!block_ || length >= block_size_) {
     if (turns_) take_turn();
-    write_block_here();
+    write_block();
     if (!failed_ && fwrite(data, 1, length, stream_) != length) failed_ = true;
     return;
   }
@@ -127,14 +75,14 @@ void BlockWriter::begin_chunk(int chunk) {
 
 bool BlockWriter::end_chunk() {
   take_turn();
-  write_block_here();
+  write_block();
   turns_->end_turn(!failed_);
   has_turn_ = false;
   return !failed_ && !turns_->has_failed();
 }
 
 FILE* BlockWriter::lend_stream() {
-  write_block_here();
+  write_block();
   return failed_ ? nullptr : stream_;
 }
 
@@ -143,7 +91,22 @@ void BlockWriter::take_stream_back(bool written) {
 }
 
 bool BlockWriter::finish() {
-  write_block_here();
+  write_block();
   if (fflush(stream_) != 0 || ferror(stream_)) failed_ = true;
   return !failed_;
+}
+
+bool WritingTurns::wait_for_turn(int chunk) {
+  std::unique_lock lock(mutex_);
+  turn_ended_.wait(lock, [&] { return next_chunk_ == chunk || failed_; });
+  return !failed_;
+}
+
+void WritingTurns::end_turn(bool written) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!written) failed_ = true;
+    next_chunk_++;
+  }
+  turn_ended_.notify_all();
 }

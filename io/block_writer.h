@@ -1,17 +1,40 @@
-// Buffered output in large blocks that remembers whether any write failed. Once a block
-// is full, a thread of its own writes it while the next one fills. Or one of several
-// writers that gather the chunks of one text at once and write them in turn.
+// Buffered output in large blocks that remembers whether any write failed. Or one of
+// several writers that gather the chunks of one text at once and write them in turn.
 #pragma once
 
+#include <atomic>
 #include <bit>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 #include "io/byte_scan.h"
-#include "io/writing_thread.h"
+
+// Turns at a stream for writers that gather the chunks of one text at once: chunk after
+// chunk in the order of their numbers, from 0, each chunk's bytes by one writer.
+class WritingTurns {
+ public:
+  // Waits until every chunk before `chunk` has been written. False once a write has
+  // failed: nothing more need be written.
+  bool wait_for_turn(int chunk);
+
+  // Ends the turn of the chunk being written, which got to the stream whole or not.
+  void end_turn(bool written);
+
+  // True once a write has failed: the chunks still to come need not be gathered.
+  bool has_failed() const { return failed_.load(std::memory_order_relaxed); }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable turn_ended_;
+  int next_chunk_ = 0;
+  // Set under the mutex, so that no waiter misses it; read without it between chunks.
+  std::atomic<bool> failed_ = false;
+};
 
 class BlockWriter {
  public:
@@ -60,25 +83,19 @@ class BlockWriter {
 
  private:
   void flush_block();
-  void write_block_here();
-  void make_thread_blocks();
+  void write_block();
   // Waits for the turn of the chunk in hand, unless it has it already.
   void take_turn();
-  // Takes the stream back from the writing thread, and its failures.
-  void wait_for_writing();
   const char* write_to_line_end_slowly(const char* text);
 
   FILE* stream_;
   size_t block_size_;
   std::unique_ptr<char[]> block_;  // the block being filled
-  std::unique_ptr<char[]> spare_;  // the block being written, made when the thread starts
   size_t used_ = 0;
-  int blocks_written_here_ = 0;  // full blocks written by this thread, before the writing thread's
   bool failed_ = false;
   WritingTurns* turns_ = nullptr;  // when this writer takes turns at the stream
   int chunk_ = 0;                  // the chunk that it gathers then
   bool has_turn_ = false;
-  WritingThread writing_;  // last, so that it stops before the blocks go
 };
 
 // Defined here, as it runs for every line written: copying kScanStep bytes at a time while
@@ -95,10 +112,8 @@ inline const char* BlockWriter::write_to_line_end(const char* text) {
   for (;;) {
     if (at > last_step) {
       used_ = at - block;
-      flush_block();  // which goes on in the other block
-      block = block_.get();
+      flush_block();
       at = block;
-      last_step = block + block_size_ - kScanStep;
     }
     // The whole step goes into the block; only the bytes before the line's end count.
     memcpy(at, text, kScanStep);

@@ -166,12 +166,11 @@ bool starts_utf16(const char* text, size_t length) {
 }
 
 BackgroundReading::~BackgroundReading() {
-  if (!thread_.joinable()) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
   }
-  thread_.join();
+  reader_.join();
 }
 
 InputResult BackgroundReading::start(FILE* stream, WholeInput* input, bool in_background) {
@@ -195,15 +194,11 @@ InputResult BackgroundReading::start(FILE* stream, WholeInput* input, bool in_ba
   // rest to finish, which looks as read_whole_input does.
   if (!more_ || come_ < 2 || come_ + front_ == input->capacity) return InputResult::kRead;
   ended_ = false;
-  try {
-    thread_ = std::thread(&BackgroundReading::read_in_background, this);
-  } catch (...) {
-    ended_ = true;  // no thread (or no memory for one) to be had: finish reads the rest
-  }
+  reader_.start([this] { read_in_background(); });
   return InputResult::kRead;
 }
 
-// The thread: reads piece after piece into the room after the text, to the stream's end
+// Beside the caller: reads piece after piece into the room after the text, to the stream's end
 // or the buffer's; each piece counts as come once it is known to hold no NUL byte.
 void BackgroundReading::read_in_background() {
   size_t length = come_;
@@ -243,14 +238,14 @@ const char* BackgroundReading::wait_beyond(const char* known_end, bool* ended) {
 }
 
 InputResult BackgroundReading::finish() {
-  if (thread_.joinable()) thread_.join();
+  reader_.join();
   if (nul_byte_) return InputResult::kNulByte;
   if (!more_) {
     read_ = come_;
     input_->length = start_ + come_ - input_->text;
     return read_failed(stream_) ? InputResult::kReadError : InputResult::kRead;
   }
-  // The file has grown since its size was taken (or no thread could be had): the rest
+  // The file has grown since its size was taken (or filled the buffer): the rest
   // comes here, into a buffer that may grow and move. Bytes the caller took off the
   // text's front stay off it.
   size_t taken = input_->text - start_;

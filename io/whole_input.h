@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
-#include <thread>
+
+#include "base/beside.h"
 
 // The buffer is kSpareBytes longer than its capacity, so that whoever reads the text a
 // word at a time may read past its end (io/block_writer.h).
@@ -56,21 +57,21 @@ InputResult read_whole_input(FILE* stream, WholeInput* input);
 bool widen_room(WholeInput* input, const char* unread, size_t more_room);
 
 // Sets how the input is read: in pieces of at most `piece_bytes` (1 MiB unless set), and
-// an ordinary file of at least `background_from` bytes (8 MiB unless set) by a thread of
-// its own (BackgroundReading). Both at least 1. Tests make them small.
+// an ordinary file of at least `background_from` bytes (8 MiB unless set) beside the
+// caller (BackgroundReading). Both at least 1. Tests make them small.
 void set_input_reading(size_t piece_bytes, size_t background_from);
 
-// A large ordinary file read by a thread of its own while the caller groups the text
-// that has come so far, so that the copying and the clearing of the buffer's fresh pages
-// take no time of the caller's. The buffer never moves while the thread runs. Anything
-// else (a pipe, a terminal, a small file) is read whole by start, as read_whole_input
-// does.
+// A large ordinary file read beside the caller (base/beside.h) while the caller groups
+// the text that has come so far, so that the copying and the clearing of the buffer's
+// fresh pages take no time of the caller's. The buffer never moves while it is read.
+// Anything else (a pipe, a terminal, a small file) is read whole by start, as
+// read_whole_input does, and so is a large file when no thread can be had.
 class BackgroundReading {
  public:
   BackgroundReading() = default;
   BackgroundReading(const BackgroundReading&) = delete;
   BackgroundReading& operator=(const BackgroundReading&) = delete;
-  // Stops the thread (no later than its next piece) if finish was not called.
+  // Stops the reading (no later than its next piece) if finish was not called.
   ~BackgroundReading();
 
   // Reads the first piece of `stream` into `input`, refusing UTF-16 and NUL bytes in it
@@ -101,7 +102,6 @@ class BackgroundReading {
   char* start_ = nullptr;  // the text's first byte as start left it
   size_t front_ = 0;       // the room before it
   size_t read_ = 0;        // the bytes read, once finish has read them all
-  std::thread thread_;
   std::mutex mutex_;
   std::condition_variable more_come_;
   // Shared with the thread, under `mutex_`:
@@ -111,4 +111,5 @@ class BackgroundReading {
   bool stop_ = false;          // the caller wants no more
   bool nul_byte_ = false;      // the thread found one
   bool more_ = false;          // the last read filled what it asked for: more may follow
+  Beside reader_;              // last, so that it ends before what it uses goes
 };

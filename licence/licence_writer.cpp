@@ -1,8 +1,9 @@
 #include "licence/licence_writer.h"
 
 #include <algorithm>
-#include <thread>
+#include <atomic>
 
+#include "base/beside.h"
 #include "io/block_size.h"
 #include "io/whole_input.h"
 
@@ -82,68 +83,73 @@ void write_entry_range(BlockWriter* out, char* const* entries, int count, WriteE
 
 // Gathering the entries, line by line from all over the input's buffer, costs more than
 // writing them: a long text is gathered in chunks of about this many blocks' worth of
-// text (1 MiB of the usual size), by two threads at once, each chunk written in its turn.
+// text (1 MiB of the usual size), by two gatherers at once, each chunk written in its turn.
 constexpr size_t kBlocksPerChunk = 16;
-// A second thread pays from this many chunks on (16 MiB of text, some 10^5 entries of
+// A second gatherer pays from this many chunks on (16 MiB of text, some 10^5 entries of
 // the usual size); a shorter text is gathered by the run's own thread alone.
 constexpr int kChunksForTwoThreads = 16;
 
-// The entries in chunks of the same number of entries each, the last one shorter.
+// The entries in chunks of the same number of entries each, the last one shorter, handed
+// out in order to whichever gatherer asks next.
 struct Chunks {
   char* const* entries;
   int entry_count;
   int entries_per_chunk;
   int count;
+  std::atomic<int> next = 0;
 };
 
-Chunks chunks_of(const LicenceFile& licence, size_t chunk_bytes) {
+void part_in_chunks(Chunks* chunks, const LicenceFile& licence, size_t chunk_bytes) {
   // The input's bytes after the header tell the size of the entries written from it, near
   // enough.
   size_t text_bytes = licence.input_size - std::min(licence.input_size, licence.header_length);
   size_t entry_bytes = text_bytes / licence.entry_count + 1;
   int per_chunk = static_cast<int>(std::max<size_t>(1, chunk_bytes / entry_bytes));
-  int count = licence.entry_count / per_chunk + (licence.entry_count % per_chunk != 0);
-  return {licence.entries, licence.entry_count, per_chunk, count};
+  chunks->entries = licence.entries;
+  chunks->entry_count = licence.entry_count;
+  chunks->entries_per_chunk = per_chunk;
+  chunks->count = licence.entry_count / per_chunk + (licence.entry_count % per_chunk != 0);
 }
 
-// Gathers every other chunk from `first` on and writes each in its turn, until all are
-// done or a write fails.
+// Takes chunk after chunk, gathers it and writes it in its turn, until none is left or a
+// write fails. The lowest chunk not yet written is always in the hands of a gatherer that
+// waits for no other, so a gatherer alone (where no second thread could be had) takes them
+// all in order.
 template <typename WriteEntry>
-void gather_chunks(BlockWriter* out, const Chunks& chunks, int first, WriteEntry write_entry) {
-  for (int chunk = first; chunk < chunks.count; chunk += 2) {
-    int from = chunk * chunks.entries_per_chunk;
-    int count = std::min(chunks.entries_per_chunk, chunks.entry_count - from);
+void gather_chunks(BlockWriter* out, Chunks* chunks, WriteEntry write_entry) {
+  for (;;) {
+    int chunk = chunks->next.fetch_add(1, std::memory_order_relaxed);
+    if (chunk >= chunks->count) return;
+    int from = chunk * chunks->entries_per_chunk;
+    int count = std::min(chunks->entries_per_chunk, chunks->entry_count - from);
     out->begin_chunk(chunk);
-    write_entry_range(out, chunks.entries + from, count, write_entry);
+    write_entry_range(out, chunks->entries + from, count, write_entry);
     if (!out->end_chunk()) return;
   }
 }
 
-// Writes the entries in chunks that the run's thread and a second one gather by turns,
-// once what `out` holds is written. False, with nothing written, when the text is too
-// short for it or no thread or memory was to be had: then `out` writes them.
+// Writes the entries in chunks that the run's thread and a second gatherer beside it take
+// by turns, once what `out` holds is written. False, with nothing written, when the text
+// is too short for it or no memory was to be had: then `out` writes them.
 template <typename WriteEntry>
 bool write_on_two_threads(BlockWriter* out, const LicenceFile& licence, WriteEntry write_entry) {
   if (licence.entry_count == 0) return false;
   size_t chunk_bytes = run_block_size() * kBlocksPerChunk;
-  Chunks chunks = chunks_of(licence, chunk_bytes);
+  Chunks chunks;
+  part_in_chunks(&chunks, licence, chunk_bytes);
   if (chunks.count < kChunksForTwoThreads) return false;
   FILE* stream = out->lend_stream();
   if (!stream) return true;  // a write has failed: nothing more to write
   // Room for a chunk somewhat larger than the average before it waits for its turn.
   WritingTurns turns;
-  BlockWriter even(stream, &turns, 2 * chunk_bytes);
-  BlockWriter odd(stream, &turns, 2 * chunk_bytes);
-  if (!even.has_block() || !odd.has_block()) return false;
-  std::thread second;
-  try {
-    second = std::thread([&] { gather_chunks(&odd, chunks, 1, write_entry); });
-  } catch (...) {
-    // No thread (or no memory for one) to be had: `out` writes them all.
-    return false;
+  BlockWriter first(stream, &turns, 2 * chunk_bytes);
+  BlockWriter second(stream, &turns, 2 * chunk_bytes);
+  if (!first.has_block() || !second.has_block()) return false;
+  {
+    Beside beside;
+    beside.start([&] { gather_chunks(&second, &chunks, write_entry); });
+    gather_chunks(&first, &chunks, write_entry);
   }
-  gather_chunks(&even, chunks, 0, write_entry);
-  second.join();
   out->take_stream_back(!turns.has_failed());
   return true;
 }

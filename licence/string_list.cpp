@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 #include "base/ascii_case.h"
+#include "base/beside.h"
 
 namespace {
 
@@ -163,20 +163,17 @@ size_t make_first_keys(SortKey* keys, char* const* strings, int count, const Sor
     offset = shared_length(strings[i], strings[0], offset, order.bytes);
   size_t shared = offset;
   int half = count;
-  if (count >= kSmallestSharedSort && std::thread::hardware_concurrency() > 1) half = count / 2;
-  try {
-    size_t shared_after = offset;
-    std::thread second;
+  if (count >= kSmallestSharedSort && Beside::has_second_processor()) half = count / 2;
+  size_t shared_after = offset;
+  {
+    Beside second;
     if (half < count) {
-      second = std::thread(
+      second.start(
           [&] { shared_after = make_keys_sharing(keys, strings, half, count, offset, order); });
     }
     shared = make_keys_sharing(keys, strings, 0, half, offset, order);
-    if (second.joinable()) second.join();
-    shared = std::min(shared, shared_after);
-  } catch (...) {
-    shared = make_keys_sharing(keys, strings, 0, count, offset, order);
   }
+  shared = std::min(shared, shared_after);
   if (shared < offset) make_keys(keys, keys + count, shared, order);
   return shared;
 }
@@ -338,11 +335,11 @@ size_t boundary_near_middle(size_t count, const ByteCounts& counts) {
 // Sorts [begin, end) as sort_bucket does, on two processors when there are enough keys:
 // the first byte in which the keys differ parts them into buckets that sort on their own,
 // and a second thread sorts those after the boundary nearest the middle, each thread with
-// counts of its own. Where no thread can be started one does it all.
+// counts of its own. Where no thread can be started the caller sorts both.
 void sort_shared(SortKey* begin, SortKey* end, SortKey* spare, ByteCounts* counts, size_t offset,
                  const SortOrder& order) {
   uint64_t differences = 0;
-  if (end - begin >= kSmallestSharedSort && std::thread::hardware_concurrency() > 1)
+  if (end - begin >= kSmallestSharedSort && Beside::has_second_processor())
     differences = count_byte(begin, end, 0, counts[0]);
   if (differences == 0) {
     sort_bucket(begin, end, spare, counts[0], offset, 0, order);
@@ -353,14 +350,9 @@ void sort_shared(SortKey* begin, SortKey* end, SortKey* spare, ByteCounts* count
   spread_by_byte(begin, end, spare, byte, counts[0]);
   SortKey* split = begin + boundary_near_middle(end - begin, counts[0]);
   SortKey* split_spare = spare + (split - begin);
-  try {
-    std::thread second(
-        [=] { sort_buckets(split, end, split_spare, counts[1], offset, byte, order); });
-    sort_buckets(begin, split, spare, counts[0], offset, byte, order);
-    second.join();
-  } catch (...) {
-    sort_buckets(begin, end, spare, counts[0], offset, byte, order);
-  }
+  Beside second;
+  second.start([=] { sort_buckets(split, end, split_spare, counts[1], offset, byte, order); });
+  sort_buckets(begin, split, spare, counts[0], offset, byte, order);
 }
 
 void sort_strings(char** strings, int count, SortOrder order) {

@@ -61,9 +61,8 @@ TEST(BlockWriter, WritesEveryLineWithCrLfWhateverItsLengthAndPlace) {
   }
 }
 
-// Full blocks go to a thread of their own while the next ones fill, in larger blocks from
-// then on: across thousands of them the text arrives whole and in order, and the line
-// writes and plain writes between them keep their places.
+// Across thousands of full blocks the text arrives whole and in order, and the line writes
+// and plain writes between them keep their places.
 TEST(BlockWriter, ATextOfManyBlocksArrivesWholeAndInOrder) {
   std::mt19937 random(12);
   std::string text;
