@@ -1,8 +1,8 @@
 // Splits text held in memory into lines: the run's line reader. It keeps each line whole
 // and unchanged, whatever its length (no buffer of a fixed size cuts it into pieces, no
-// carriage return is dropped), and ends it at LF, CR LF or a lone CR. It reads the text where it lies
-// and writes nothing, so the reading stage can rewrite the lines it has been given in
-// the same buffer.
+// carriage return is dropped), and ends it at LF, CR LF or a lone CR. It reads the text where it
+// lies and writes nothing, so the reading stage can rewrite the lines it has been given in the same
+// buffer.
 #pragma once
 
 #include <cstddef>
