@@ -1,64 +1,47 @@
-// Buffered output in large blocks that remembers whether any write failed. Or one of
-// several writers that gather the chunks of one text at once and write them in turn.
+// Buffered output in large blocks: the text gathered into a block, each full block handed
+// on whole to where the text goes, and whether any of it failed to get there remembered.
 #pragma once
 
-#include <atomic>
 #include <bit>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <mutex>
 
 #include "io/byte_scan.h"
 
-// Turns at a stream for writers that gather the chunks of one text at once: chunk after
-// chunk in the order of their numbers, from 0, each chunk's bytes by one writer.
-class WritingTurns {
+// Where a block writer's blocks go.
+class BlockSink {
  public:
-  // Waits until every chunk before `chunk` has been written. False once a write has
-  // failed: nothing more need be written.
-  bool wait_for_turn(int chunk);
+  // Hands on `length` bytes. False when they did not all get where they go.
+  virtual bool put(const char* data, size_t length) = 0;
 
-  // Ends the turn of the chunk being written, which got to the stream whole or not.
-  void end_turn(bool written);
+ protected:
+  ~BlockSink() = default;
+};
 
-  // True once a write has failed: the chunks still to come need not be gathered.
-  bool has_failed() const { return failed_.load(std::memory_order_relaxed); }
+// A stream as where blocks go. Once a write to it has failed it takes nothing more, so
+// nothing written after a lost block can reach it.
+class StreamSink final : public BlockSink {
+ public:
+  explicit StreamSink(FILE* stream) : stream_(stream) {}
+
+  bool put(const char* data, size_t length) override;
+
+  // Flushes the stream. True when every byte handed on got to it.
+  bool finish();
 
  private:
-  std::mutex mutex_;
-  std::condition_variable turn_ended_;
-  int next_chunk_ = 0;
-  // Set under the mutex, so that no waiter misses it; read without it between chunks.
-  std::atomic<bool> failed_ = false;
+  FILE* stream_;
+  bool failed_ = false;
 };
 
 class BlockWriter {
  public:
-  // Writes to `stream` in blocks of run_block_size() bytes.
-  explicit BlockWriter(FILE* stream);
-
-  // Writes chunks of a text that other writers gather at the same time, each in its turn
-  // as `turns` tells, through a block of `block_size` bytes: a chunk that fits in the
-  // block waits for its turn only when whole, so that it gathers while the others write.
-  BlockWriter(FILE* stream, WritingTurns* turns, size_t block_size);
-
-  // Starts gathering chunk `chunk` (numbered as `turns` counts them).
-  void begin_chunk(int chunk);
-
-  // Waits for the chunk's turn, writes what is left of it and ends the turn. False once a
-  // write (of any of the writers) has failed.
-  bool end_chunk();
-
-  // Writes every byte so far to the stream, unflushed, and lends it out to other writers:
-  // null when a write has failed. Until it is given back nothing more may be written here.
-  FILE* lend_stream();
-
-  // Takes the stream back, with whether the writers got every byte to it.
-  void take_stream_back(bool written);
+  // Gathers the text in blocks of run_block_size() bytes, or of `block_size`, for `sink`.
+  explicit BlockWriter(BlockSink* sink);
+  BlockWriter(BlockSink* sink, size_t block_size);
 
   void write(const char* data, size_t length);
 
@@ -74,28 +57,30 @@ class BlockWriter {
   // Writes CR LF.
   void end_line();
 
-  // False when there was no memory for a block: every write then goes to the stream as
-  // it comes.
+  // Hands every byte so far on to the sink. True when all that was written here got
+  // there.
+  bool flush();
+
+  // Where the blocks go: other writers may hand text to it too, once this one is flushed.
+  BlockSink* sink() const { return sink_; }
+
+  // Another writer's text did not all get to the sink: nothing more goes there from here,
+  // and flush says so.
+  void abandon() { failed_ = true; }
+
+  // False when there was no memory for a block: every write then goes to the sink as it
+  // comes.
   bool has_block() const { return block_ != nullptr; }
 
-  // Hands every byte to the stream and flushes it. True when all of them got there.
-  bool finish();
-
  private:
-  void flush_block();
   void write_block();
-  // Waits for the turn of the chunk in hand, unless it has it already.
-  void take_turn();
   const char* write_to_line_end_slowly(const char* text);
 
-  FILE* stream_;
+  BlockSink* sink_;
   size_t block_size_;
   std::unique_ptr<char[]> block_;  // the block being filled
   size_t used_ = 0;
   bool failed_ = false;
-  WritingTurns* turns_ = nullptr;  // when this writer takes turns at the stream
-  int chunk_ = 0;                  // the chunk that it gathers then
-  bool has_turn_ = false;
 };
 
 // Defined here, as it runs for every line written: copying kScanStep bytes at a time while
@@ -103,7 +88,7 @@ class BlockWriter {
 // copying then, and a call would cost as much again.
 inline const char* BlockWriter::write_to_line_end(const char* text) {
   static_assert(kReadPast >= kScanStep);
-  // A block too small for a step and a line end (or none, or a failed stream) takes the
+  // A block too small for a step and a line end (or none, or a failed write) takes the
   // plain way.
   if (!block_ || failed_ || block_size_ < 2 * kScanStep) return write_to_line_end_slowly(text);
   char* block = block_.get();
@@ -112,7 +97,7 @@ inline const char* BlockWriter::write_to_line_end(const char* text) {
   for (;;) {
     if (at > last_step) {
       used_ = at - block;
-      flush_block();
+      write_block();
       at = block;
     }
     // The whole step goes into the block; only the bytes before the line's end count.

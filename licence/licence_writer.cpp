@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #include "base/beside.h"
 #include "io/block_size.h"
@@ -111,26 +113,102 @@ void part_in_chunks(Chunks* chunks, const LicenceFile& licence, size_t chunk_byt
   chunks->count = licence.entry_count / per_chunk + (licence.entry_count % per_chunk != 0);
 }
 
+// Turns at the text's destination for the gatherers: chunk after chunk in the order of
+// their numbers, from 0, each chunk's bytes by one gatherer.
+class WritingTurns {
+ public:
+  // Waits until every chunk before `chunk` has been written. False once a write has
+  // failed: nothing more need be written.
+  bool wait_for_turn(int chunk) {
+    std::unique_lock lock(mutex_);
+    turn_ended_.wait(lock, [&] { return next_chunk_ == chunk || failed_; });
+    return !failed_;
+  }
+
+  // Ends the turn of the chunk being written, which got there whole or not.
+  void end_turn(bool written) {
+    {
+      std::lock_guard lock(mutex_);
+      if (!written) failed_ = true;
+      next_chunk_++;
+    }
+    turn_ended_.notify_all();
+  }
+
+  // True once a write has failed: the chunks still to come need not be gathered.
+  bool has_failed() const { return failed_.load(std::memory_order_relaxed); }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable turn_ended_;
+  int next_chunk_ = 0;
+  // Set under the mutex, so that no waiter misses it; read without it between chunks.
+  std::atomic<bool> failed_ = false;
+};
+
+// One gatherer's way to the destination: a block of its own, whose text waits for the
+// turn of the chunk in hand before it goes on. A chunk that fits in the block waits only
+// once it is whole, so that it is gathered while the other gatherer writes.
+class Gatherer final : public BlockSink {
+ public:
+  Gatherer(BlockSink* destination, WritingTurns* turns, size_t block_size)
+      : out(this, block_size), destination_(destination), turns_(turns) {}
+
+  bool put(const char* data, size_t length) override {
+    return take_turn() && destination_->put(data, length);
+  }
+
+  void begin_chunk(int chunk) {
+    chunk_ = chunk;
+    has_turn_ = false;
+  }
+
+  // Writes what is left of the chunk in its turn and ends the turn. False once a write
+  // (of either gatherer) has failed.
+  bool end_chunk() {
+    bool written = out.flush() && take_turn();
+    turns_->end_turn(written);
+    return written && !turns_->has_failed();
+  }
+
+  BlockWriter out;
+
+ private:
+  bool take_turn() {
+    if (has_turn_) return turn_ok_;
+    has_turn_ = true;
+    turn_ok_ = turns_->wait_for_turn(chunk_);
+    return turn_ok_;
+  }
+
+  BlockSink* destination_;
+  WritingTurns* turns_;
+  int chunk_ = 0;
+  bool has_turn_ = false;
+  bool turn_ok_ = false;
+};
+
 // Takes chunk after chunk, gathers it and writes it in its turn, until none is left or a
 // write fails. The lowest chunk not yet written is always in the hands of a gatherer that
 // waits for no other, so a gatherer alone (where no second thread could be had) takes them
 // all in order.
 template <typename WriteEntry>
-void gather_chunks(BlockWriter* out, Chunks* chunks, WriteEntry write_entry) {
+void gather_chunks(Gatherer* gatherer, Chunks* chunks, WriteEntry write_entry) {
   for (;;) {
     int chunk = chunks->next.fetch_add(1, std::memory_order_relaxed);
     if (chunk >= chunks->count) return;
     int from = chunk * chunks->entries_per_chunk;
     int count = std::min(chunks->entries_per_chunk, chunks->entry_count - from);
-    out->begin_chunk(chunk);
-    write_entry_range(out, chunks->entries + from, count, write_entry);
-    if (!out->end_chunk()) return;
+    gatherer->begin_chunk(chunk);
+    write_entry_range(&gatherer->out, chunks->entries + from, count, write_entry);
+    if (!gatherer->end_chunk()) return;
   }
 }
 
 // Writes the entries in chunks that the run's thread and a second gatherer beside it take
 // by turns, once what `out` holds is written. False, with nothing written, when the text
-// is too short for it or no memory was to be had: then `out` writes them.
+// is too short for it or no memory was to be had: then `out` writes them. After a failed
+// write `out` writes nothing more.
 template <typename WriteEntry>
 bool write_on_two_threads(BlockWriter* out, const LicenceFile& licence, WriteEntry write_entry) {
   if (licence.entry_count == 0) return false;
@@ -138,19 +216,18 @@ bool write_on_two_threads(BlockWriter* out, const LicenceFile& licence, WriteEnt
   Chunks chunks;
   part_in_chunks(&chunks, licence, chunk_bytes);
   if (chunks.count < kChunksForTwoThreads) return false;
-  FILE* stream = out->lend_stream();
-  if (!stream) return true;  // a write has failed: nothing more to write
   // Room for a chunk somewhat larger than the average before it waits for its turn.
   WritingTurns turns;
-  BlockWriter first(stream, &turns, 2 * chunk_bytes);
-  BlockWriter second(stream, &turns, 2 * chunk_bytes);
-  if (!first.has_block() || !second.has_block()) return false;
+  Gatherer first(out->sink(), &turns, 2 * chunk_bytes);
+  Gatherer second(out->sink(), &turns, 2 * chunk_bytes);
+  if (!first.out.has_block() || !second.out.has_block()) return false;
+  if (!out->flush()) return true;  // a write has failed: nothing more to write
   {
     Beside beside;
     beside.start([&] { gather_chunks(&second, &chunks, write_entry); });
     gather_chunks(&first, &chunks, write_entry);
   }
-  out->take_stream_back(!turns.has_failed());
+  if (turns.has_failed()) out->abandon();
   return true;
 }
 

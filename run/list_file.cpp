@@ -24,9 +24,10 @@ struct ListText {
 
 bool write_text(FILE* file, const void* context) {
   const auto* text = static_cast<const ListText*>(context);
-  BlockWriter out(file);
+  StreamSink sink(file);
+  BlockWriter out(&sink);
   write_module_list_text(&out, text->before, text->section, text->licence);
-  return out.finish();
+  return out.flush() && sink.finish();
 }
 
 // The list's name leads where it was reached. What is there by now is replaced as it

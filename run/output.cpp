@@ -25,9 +25,10 @@ bool write_layout(FILE* file, const void* context) {
   if (text->traced) {
     show_trace("Writing out %li licence(s)\n", static_cast<long>(text->licence.entry_count));
   }
-  BlockWriter out(file);
+  StreamSink sink(file);
+  BlockWriter out(&sink);
   text->layout(&out, text->licence);
-  return out.finish();
+  return out.flush() && sink.finish();
 }
 
 // Replaces the output file `target` with the text that `write` puts into it, kept as the
@@ -57,9 +58,10 @@ ExitStatus replace_output(const RunSettings& s, const InputPaths& files, const R
 ExitStatus write_stream(Layout layout, const LicenceFile& licence) {
   // Raw bytes, so each line leaves as the file would hold it: text, CR, LF.
   set_stdout_raw(true);
-  BlockWriter out(stdout);
+  StreamSink sink(stdout);
+  BlockWriter out(&sink);
   layout(&out, licence);
-  bool written = out.finish();
+  bool written = out.flush() && sink.finish();
   set_stdout_raw(false);
   if (!written) return output_not_written("standard output");
   return kSuccess;

@@ -18,7 +18,8 @@ std::string write_lines(const std::string& text, size_t block_size) {
   FILE* stream = tmpfile();
   std::string written;
   {
-    BlockWriter out(stream);
+    StreamSink sink(stream);
+    BlockWriter out(&sink);
     // The writer may read past the NUL byte, as the input's buffer allows.
     std::string padded = text + std::string(BlockWriter::kReadPast + 1, '\0');
     for (const char* at = padded.c_str();;) {
@@ -27,7 +28,7 @@ std::string write_lines(const std::string& text, size_t block_size) {
       out.end_line();
       at++;
     }
-    EXPECT_TRUE(out.finish());
+    EXPECT_TRUE(out.flush() && sink.finish());
   }
   set_run_block_size(64 << 10);
   rewind(stream);

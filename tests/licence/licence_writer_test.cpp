@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
+
+#include "licence/grouping.h"
 
 #include "io/block_size.h"
 #include "tests/cli/cli_harness.h"
@@ -90,6 +94,69 @@ TEST_F(LicenceWriter, ChunksGatheredOnTwoThreadsComeOutAsOneThreadWritesThem) {
                    << c.single_line << ", blocks of " << block_size);
       ASSERT_TRUE(expected == output_of(input, c.single_line, block_size));
     }
+  }
+}
+
+// What reaches a destination that takes `limit` bytes and refuses the rest, and how often
+// it was handed anything after it refused.
+class FailingSink final : public BlockSink {
+ public:
+  explicit FailingSink(size_t limit) : limit_(limit) {}
+  bool put(const char* data, size_t length) override {
+    if (refused_) {
+      puts_after_refusal++;
+      return false;
+    }
+    if (received.size() + length > limit_) {
+      refused_ = true;
+      return false;
+    }
+    received.append(data, length);
+    return true;
+  }
+  std::string received;
+  int puts_after_refusal = 0;
+
+ private:
+  size_t limit_;
+  bool refused_ = false;
+};
+
+// The text of `input` grouped, sorted and written through blocks of `block_size` bytes to
+// `sink`: whether the writer says all of it got there.
+bool write_sorted(const std::string& input, size_t block_size, BlockSink* sink) {
+  FILE* stream = tmpfile();
+  fwrite(input.data(), 1, input.size(), stream);
+  rewind(stream);
+  LicenceFile licence;
+  std::vector<MisplacedLine> misplaced;
+  EXPECT_EQ(InputResult::kRead, read_and_group(stream, GroupingChoices{}, &licence, &misplaced));
+  fclose(stream);
+  sort_licence(&licence);
+  set_run_block_size(block_size);
+  BlockWriter out(sink);
+  write_structured(&out, licence);
+  bool written = out.flush();
+  set_run_block_size(64 << 10);
+  forget_licence(&licence);
+  return written;
+}
+
+// A destination that fails part way, while the two gatherers take turns at it, gets the
+// text up to the failure and nothing after it, and the writer says that the text did not
+// get there: no chunk of one gatherer follows a chunk the other lost.
+TEST(LicenceWriterFailure, AWriteThatFailsPartWayEndsTheTextThere) {
+  std::string input = random_licence(7, "\n", false);
+  LicenceModel model = group_lines(input);
+  sort_entries(&model);
+  std::string expected = structured_text(model);
+  for (size_t limit : {size_t{0}, size_t{1000}, expected.size() / 3, expected.size() - 1}) {
+    SCOPED_TRACE(testing::Message() << "fails after " << limit << " bytes");
+    FailingSink sink(limit);
+    EXPECT_FALSE(write_sorted(input, 1000, &sink));
+    EXPECT_LE(sink.received.size(), limit);
+    EXPECT_TRUE(expected.compare(0, sink.received.size(), sink.received) == 0);
+    EXPECT_EQ(0, sink.puts_after_refusal);
   }
 }
 
