@@ -152,7 +152,7 @@ class WritingTurns {
 class Gatherer final : public BlockSink {
  public:
   Gatherer(BlockSink* destination, WritingTurns* turns, size_t block_size)
-      : out(this, block_size), destination_(destination), turns_(turns) {}
+      : out_(this, block_size), destination_(destination), turns_(turns) {}
 
   bool put(const char* data, size_t length) override {
     return take_turn() && destination_->put(data, length);
@@ -166,12 +166,13 @@ class Gatherer final : public BlockSink {
   // Writes what is left of the chunk in its turn and ends the turn. False once a write
   // (of either gatherer) has failed.
   bool end_chunk() {
-    bool written = out.flush() && take_turn();
+    bool written = out_.flush() && take_turn();
     turns_->end_turn(written);
     return written && !turns_->has_failed();
   }
 
-  BlockWriter out;
+  // What the chunk in hand is gathered with.
+  BlockWriter* writer() { return &out_; }
 
  private:
   bool take_turn() {
@@ -181,6 +182,7 @@ class Gatherer final : public BlockSink {
     return turn_ok_;
   }
 
+  BlockWriter out_;
   BlockSink* destination_;
   WritingTurns* turns_;
   int chunk_ = 0;
@@ -200,7 +202,7 @@ void gather_chunks(Gatherer* gatherer, Chunks* chunks, WriteEntry write_entry) {
     int from = chunk * chunks->entries_per_chunk;
     int count = std::min(chunks->entries_per_chunk, chunks->entry_count - from);
     gatherer->begin_chunk(chunk);
-    write_entry_range(&gatherer->out, chunks->entries + from, count, write_entry);
+    write_entry_range(gatherer->writer(), chunks->entries + from, count, write_entry);
     if (!gatherer->end_chunk()) return;
   }
 }
@@ -220,7 +222,7 @@ bool write_on_two_threads(BlockWriter* out, const LicenceFile& licence, WriteEnt
   WritingTurns turns;
   Gatherer first(out->sink(), &turns, 2 * chunk_bytes);
   Gatherer second(out->sink(), &turns, 2 * chunk_bytes);
-  if (!first.out.has_block() || !second.out.has_block()) return false;
+  if (!first.writer()->has_block() || !second.writer()->has_block()) return false;
   if (!out->flush()) return true;  // a write has failed: nothing more to write
   {
     Beside beside;
