@@ -39,9 +39,16 @@ struct Reading {
   std::vector<MisplacedLine>* misplaced = nullptr;  // header lines among the entries, to warn of
 };
 
-// "LICENSE " in any letter case, the blank included, opens an entry.
+// "LICENSE " in any letter case, the blank included, opens an entry. Every line is asked,
+// so its eight bytes are compared at once: with its case bit set, a byte is the lower-case
+// letter only when it was that letter in either case (the blank's bit stays as it is).
 bool is_licence_line(const char* line, size_t length) {
-  return length >= 8 && equal_nocase(line, "LICENSE ", 8);
+  if (length < 8) return false;
+  uint64_t start, lower_case, case_bits;
+  memcpy(&start, line, 8);
+  memcpy(&lower_case, "license ", 8);
+  memcpy(&case_bits, "\x20\x20\x20\x20\x20\x20\x20\x00", 8);
+  return (start | case_bits) == lower_case;
 }
 
 // Hands the module key of a LICENSE line to whoever asked for the keys as they come.
@@ -87,34 +94,41 @@ bool open_entry(Reading& r) {
   return true;
 }
 
-// Whether the `length` bytes at `word` are a word that the licence server reads only
-// before the first LICENSE line: HOST, SERVER, ISV or DAEMON, in any letter case.
-bool is_header_word(const char* word, size_t length) {
-  switch (length) {
-    case 3:
-      return equal_nocase(word, "ISV", 3);
-    case 4:
-      return equal_nocase(word, "HOST", 4);
-    case 6:
-      return equal_nocase(word, "SERVER", 6) || equal_nocase(word, "DAEMON", 6);
+// Whether the line from `start` on begins with the word `word` (`word_length` bytes, in
+// any letter case), ended by a blank, a TAB or the line's end.
+bool begins_with_word(const char* line, size_t start, size_t length, const char* word,
+                      size_t word_length) {
+  if (length - start < word_length || !equal_nocase(line + start, word, word_length)) return false;
+  size_t end = start + word_length;
+  return end == length || line[end] == ' ' || line[end] == '\t';
+}
+
+// The length of the word at `start` when it is one that the licence server reads only
+// before the first LICENSE line (HOST, SERVER, ISV or DAEMON, in any letter case), else 0.
+// Every line of every entry is asked, so most are turned away by their first letter.
+size_t header_word_at(const char* line, size_t start, size_t length) {
+  switch (fold_letter(line[start])) {
+    case 'h':
+      return begins_with_word(line, start, length, "HOST", 4) ? 4 : 0;
+    case 'i':
+      return begins_with_word(line, start, length, "ISV", 3) ? 3 : 0;
+    case 's':
+      return begins_with_word(line, start, length, "SERVER", 6) ? 6 : 0;
+    case 'd':
+      return begins_with_word(line, start, length, "DAEMON", 6) ? 6 : 0;
     default:
-      return false;
+      return 0;
   }
 }
 
 // A line among the entries whose first word is a header word is noted, for a warning once
-// the input is read; `start` is where that word begins. Every line of every entry comes
-// here, so most are turned away by their first letter.
+// the input is read; `start` is where that word begins.
 bool note_if_misplaced(Reading& r, const char* line, size_t start, size_t length) {
   if (start == length) return true;
-  unsigned first = fold_letter(line[start]);
-  if (first != 'h' && first != 's' && first != 'i' && first != 'd') return true;
-  constexpr size_t kLongest = 6;  // SERVER, DAEMON
-  size_t end = start;
-  while (end < length && end - start <= kLongest && line[end] != ' ' && line[end] != '\t') end++;
-  if (!is_header_word(line + start, end - start)) return true;
+  size_t word_length = header_word_at(line, start, length);
+  if (word_length == 0) return true;
   try {
-    r.misplaced->push_back({r.line, std::string(line + start, end - start)});
+    r.misplaced->push_back({r.line, std::string(line + start, word_length)});
   } catch (const std::bad_alloc&) {
     return false;
   }
