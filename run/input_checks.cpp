@@ -1,17 +1,16 @@
 #include "run/input_checks.h"
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <span>
 
-#include "base/ascii_case.h"
 #include "base/bounded_copies.h"
 #include "files/filesystem.h"
 #include "files/input_file.h"
 #include "files/paths.h"
 #include "files/replace_file.h"
+#include "licence/licence_text.h"
 #include "run/messages.h"
 #include "run/output_modes.h"
 #include "run/reading.h"
@@ -100,72 +99,6 @@ ExitStatus check_own_text_file(const RunSettings& s, const InputPaths& input) {
   return kSyntaxError;
 }
 
-// Finds a line that starts "LICENSE ", in any letter case, in text fed to it one
-// character at a time: bytes, or the 16-bit units of UTF-16 text.
-class LicenceLineFinder {
- public:
-  // Takes the next character; true once a line has started with the word.
-  bool take(unsigned character) {
-    static const char kWord[] = "LICENSE ";
-    if (character == '\n' || character == '\r') {
-      matched_ = 0;
-    } else if (matched_ < kWordLength && character < 0x80 &&
-               fold_letter(static_cast<unsigned char>(character)) == fold_letter(kWord[matched_])) {
-      found_ = found_ || ++matched_ == kWordLength;
-    } else {
-      matched_ = kNoMatch;
-    }
-    return found_;
-  }
-
- private:
-  static constexpr size_t kWordLength = 8;
-  static constexpr size_t kNoMatch = SIZE_MAX;
-  size_t matched_ = 0;  // how much of the word the current line starts with
-  bool found_ = false;
-};
-
-// How a file's text is written, as its first bytes tell.
-enum class Encoding { kBytes, kUtf16LittleEndian, kUtf16BigEndian };
-
-// The encoding that `start` (`length` bytes, the file's first) shows, and how many bytes
-// of it are the byte order mark.
-Encoding encoding_of(const unsigned char* start, size_t length, size_t* mark_length) {
-  *mark_length = 0;
-  if (length >= 3 && start[0] == 0xEF && start[1] == 0xBB && start[2] == 0xBF) {
-    *mark_length = 3;
-  } else if (length >= 2 && start[0] == 0xFF && start[1] == 0xFE) {
-    *mark_length = 2;
-    return Encoding::kUtf16LittleEndian;
-  } else if (length >= 2 && start[0] == 0xFE && start[1] == 0xFF) {
-    *mark_length = 2;
-    return Encoding::kUtf16BigEndian;
-  }
-  return Encoding::kBytes;
-}
-
-// Feeds the characters of `block` to `finder`. A UTF-16 unit split between two blocks
-// keeps its first byte in `*pending` (-1: none).
-bool find_in_block(const unsigned char* block, size_t length, Encoding encoding, int* pending,
-                   LicenceLineFinder* finder) {
-  for (size_t i = 0; i < length; i++) {
-    if (encoding == Encoding::kBytes) {
-      if (finder->take(block[i])) return true;
-      continue;
-    }
-    if (*pending < 0) {
-      *pending = block[i];
-      continue;
-    }
-    unsigned first = static_cast<unsigned>(*pending), second = block[i];
-    *pending = -1;
-    unsigned unit =
-        encoding == Encoding::kUtf16LittleEndian ? first | second << 8 : first << 8 | second;
-    if (finder->take(unit)) return true;
-  }
-  return false;
-}
-
 // The size of the pieces in which a file is looked through; from the heap, since a run
 // may have little stack.
 constexpr size_t kLookBlock = 1 << 16;
@@ -183,15 +116,10 @@ bool holds_licence_text(const WrittenFile& file) {
     fclose(stream);
     return true;
   }
-  LicenceLineFinder finder;
-  int pending = -1;
+  LicenceTextFinder finder;
   bool found = false;
-  size_t got = fread(block, 1, kLookBlock, stream);
-  size_t mark_length = 0;
-  Encoding encoding = encoding_of(block, got, &mark_length);
-  for (size_t skip = mark_length; !found && got > 0; skip = 0) {
-    found = find_in_block(block + skip, got - skip, encoding, &pending, &finder);
-    got = fread(block, 1, kLookBlock, stream);
+  for (size_t got; !found && (got = fread(block, 1, kLookBlock, stream)) > 0;) {
+    found = finder.take(block, got);
   }
   free(block);
   fclose(stream);
