@@ -44,6 +44,16 @@ std::string scratch_root() {
   return root.path;
 }
 
+FILE* scratch_file(const std::string& bytes) {
+  static std::atomic<int> counter{0};
+  fs::path path = fs::path(scratch_root()) / ("stream-" + std::to_string(counter++));
+  FILE* file = fopen(path.string().c_str(), "w+b");
+  if (file == nullptr) return nullptr;
+  fwrite(bytes.data(), 1, bytes.size(), file);
+  rewind(file);
+  return file;
+}
+
 void CliTest::SetUp() {
   static std::atomic<int> counter{0};
   const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();

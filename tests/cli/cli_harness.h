@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,11 @@ long current_process_id();
 
 // This test process's own scratch folder, made on first use and removed at exit.
 std::string scratch_root();
+
+// A new file in the scratch folder that holds `bytes`, open for reading and writing at its
+// start (null when it can't be made). The C library's tmpfile() gives null now and then
+// under Wine while many test processes run at once.
+FILE* scratch_file(const std::string& bytes);
 
 // The built program's path.
 std::string vornale_path();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "io/block_size.h"
+#include "tests/cli/cli_harness.h"
 
 namespace {
 
@@ -15,7 +16,8 @@ namespace {
 // reached the stream.
 std::string write_lines(const std::string& text, size_t block_size) {
   set_run_block_size(block_size);
-  FILE* stream = tmpfile();
+  FILE* stream = scratch_file("");
+  if (stream == nullptr) return "no scratch file";
   std::string written;
   {
     StreamSink sink(stream);

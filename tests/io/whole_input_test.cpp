@@ -6,12 +6,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/cli/cli_harness.h"
+
 namespace {
 
 FILE* file_of(const std::string& bytes) {
-  FILE* stream = tmpfile();
-  fwrite(bytes.data(), 1, bytes.size(), stream);
-  rewind(stream);
+  FILE* stream = scratch_file(bytes);
+  EXPECT_NE(nullptr, stream);
   return stream;
 }
 

@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/cli/cli_harness.h"
+
 namespace {
 
 // How many entries the grouping finds in `text`.
 int entries_in(const std::string& text) {
-  FILE* stream = tmpfile();
-  fwrite(text.data(), 1, text.size(), stream);
-  rewind(stream);
+  FILE* stream = scratch_file(text);
+  if (stream == nullptr) return -1;
   LicenceFile licence;
   std::vector<MisplacedLine> misplaced;
   EXPECT_EQ(InputResult::kRead, read_and_group(stream, GroupingChoices{}, &licence, &misplaced));

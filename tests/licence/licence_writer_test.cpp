@@ -125,9 +125,8 @@ class FailingSink final : public BlockSink {
 // The text of `input` grouped, sorted and written through blocks of `block_size` bytes to
 // `sink`: whether the writer says all of it got there.
 bool write_sorted(const std::string& input, size_t block_size, BlockSink* sink) {
-  FILE* stream = tmpfile();
-  fwrite(input.data(), 1, input.size(), stream);
-  rewind(stream);
+  FILE* stream = scratch_file(input);
+  if (stream == nullptr) return true;  // the test fails: nothing was refused
   LicenceFile licence;
   std::vector<MisplacedLine> misplaced;
   EXPECT_EQ(InputResult::kRead, read_and_group(stream, GroupingChoices{}, &licence, &misplaced));
